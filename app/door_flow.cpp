@@ -1,0 +1,116 @@
+#include "app/door_flow.h"
+
+#include <string_view>
+
+#include "app/answers.h"
+#include "app/cursor.h"
+#include "app/door_settings.h"
+#include "app/lightbar.h"
+#include "kit/files/display_file.h"
+#include "kit/output/output_channel.h"
+#include "kit/output/text_output.h"
+#include "kit/session/door_state.h"
+#include "kit/session/halt.h"
+#include "kit/session/open_session.h"
+#include "kit/supervise/status_line.h"
+#include "kit/supervise/sysop_keys.h"
+
+namespace norvel {
+namespace {
+
+using kovi::DoorGotoXY;
+using kovi::DoorTextBackground;
+using kovi::DoorTextColor;
+
+constexpr std::string_view kBanner = "`f8:NORVEL v1.0";
+constexpr std::string_view kNoHotKeys = " ";
+
+std::uint8_t Low(std::int16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+
+// The local cursor keys move the lightbar: the sysop's time keys go to Ctrl-PgUp and
+// Ctrl-PgDn instead.
+void MoveSysopTimeKeys() {
+  auto& slots = kovi::Door().SysopKeyHooks;
+  slots[kovi::scan::kCtrlPgUp] = slots[kovi::scan::kCursorUp];
+  slots[kovi::scan::kCtrlPgDn] = slots[kovi::scan::kCursorDown];
+  slots[kovi::scan::kCursorUp] = nullptr;
+  slots[kovi::scan::kCursorDown] = nullptr;
+}
+
+void ShowScreenFile(std::string_view name) {
+  kovi::DisplayFile(kovi::Door().ProgramDir + name, kNoHotKeys, false);
+}
+
+void WriteBanner() {
+  DoorGotoXY(1, 23);
+  kovi::DoorWrite(kBanner);
+}
+
+void BlankWindow(const DoorSettings& s) {
+  for (int i = 1; i <= s.WINDOW_LENGTH; ++i) {
+    DoorGotoXY(Low(s.WINDOW_X_POS), Low(static_cast<std::int16_t>(s.WINDOW_Y_POS + i)));
+    kovi::DoorRepeatChar(' ', Low(s.WINDOW_WIDTH));
+  }
+}
+
+void DrawBars(const DoorSettings& s, const Lightbar& bar) {
+  DoorGotoXY(Low(s.MENU_X_POS), Low(s.MENU_Y_POS));
+  DoorTextColor(Low(s.LIGHTBAR_FOREGROUND_COLOR));
+  DoorTextBackground(Low(s.LIGHTBAR_BACKGROUND_COLOR));
+  kovi::DoorWriteLine(bar.BarText1);
+  DoorGotoXY(Low(s.MENU_X_POS), Low(static_cast<std::int16_t>(s.MENU_Y_POS + 1)));
+  DoorTextColor(Low(s.MENU_COLOR));
+  DoorTextBackground(0);
+  kovi::DoorWriteLine(bar.BarText2);
+}
+
+void ShowQuestion(const DoorSettings& s, Lightbar& bar, std::string_view file) {
+  BlankWindow(s);
+  bar.Selection = 1;
+  DrawBars(s, bar);
+  DoorGotoXY(Low(s.WINDOW_X_POS), Low(static_cast<std::int16_t>(s.WINDOW_Y_POS + 1)));
+  ShowScreenFile(file);
+  WriteBanner();
+  DrawBars(s, bar);  // the file may have drawn over them
+  RunLightbar(s, bar);
+}
+
+}  // namespace
+
+void RunNorvelDoor() {
+  kovi::OpenSession();
+  HideCursor();
+  MoveSysopTimeKeys();
+  kovi::ShowStatusPage(1);
+  kovi::Door().StatusKeysLocked = true;
+  kovi::DoorClrScr();
+
+  DoorSettings settings;
+  ReadDoorSettings(settings);
+  ShowScreenFile("norvel.ans");
+  WriteBanner();
+
+  Lightbar bar{settings.BAR_1, settings.BAR_2, 1};
+  RunRulesWindow(settings, bar);
+
+  bar.BarText1 = settings.BAR_3;
+  bar.BarText2 = settings.BAR_4;
+  ShowQuestion(settings, bar, "ask1.ans");
+  if (bar.Selection == 2) RefuseRules();  // ends the program
+  AcceptRules(settings);
+
+  bar.BarText1 = settings.BAR_5;
+  bar.BarText2 = settings.BAR_6;
+  if (settings.ASK_HIDDEN.view() != "NO") {
+    ShowQuestion(settings, bar, "ask2.ans");
+    if (bar.Selection == 1) {
+      StayVisible(settings);
+    } else {
+      BeHidden(settings);
+    }
+  }
+  kovi::DoorClrScr();
+  ShowCursor();
+}
+
+}  // namespace norvel

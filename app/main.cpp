@@ -1,0 +1,2 @@
+// Placeholder until the real platform lands.
+int main() { return 0; }

@@ -1,0 +1,71 @@
+#include "kit/input/fossil.h"
+
+#include "kit/output/text_output.h"
+#include "kit/session/door_state.h"
+#include "kit/session/halt.h"
+
+namespace kovi {
+namespace {
+
+constexpr std::uint16_t kNoPort = 255;
+
+bool NoDriver() { return Door().FossilPort == kNoPort; }
+platform::SerialDriver& Driver() { return Host().Driver(); }
+
+}  // namespace
+
+void FossilSetPort(std::uint16_t port) { Door().FossilPort = port; }
+
+void FossilInit() {
+  if (NoDriver()) return;
+  if (Driver().Init(Door().FossilPort) != platform::SerialDriver::kSignature) {
+    DoorWriteLine("Unable to initialize fossil driver!!");
+    DoorWrite("\a\a\a");
+    Halt(0);
+  }
+}
+
+void FossilDeinit() {
+  if (!NoDriver()) Driver().Deinit(Door().FossilPort);
+}
+
+std::uint16_t FossilStatus() { return NoDriver() ? 0 : Driver().Status(Door().FossilPort); }
+
+std::uint8_t FossilReceive() { return NoDriver() ? 0 : Driver().Receive(Door().FossilPort); }
+
+void SetDtr(bool raised) {
+  if (!NoDriver()) Driver().SetDtr(Door().FossilPort, raised);
+}
+
+void PurgeOutput() {
+  if (NoDriver()) return;
+  Driver().PurgeOutput(Door().FossilPort);
+  if (Door().SendBreak) {
+    Driver().SetBreak(Door().FossilPort, true);
+    Host().Sleep(250);
+    Driver().SetBreak(Door().FossilPort, false);
+    Host().Sleep(250);
+  }
+}
+
+bool RemoteKeyReady() {
+  return !NoDriver() && (FossilStatus() & platform::SerialDriver::kDataReady) != 0;
+}
+
+bool CarrierPresent() { return (FossilStatus() & platform::SerialDriver::kCarrier) != 0; }
+
+void DrainOutput() {
+  if (NoDriver()) return;
+  constexpr std::uint16_t kMask = platform::SerialDriver::kOutputEmpty | platform::SerialDriver::kCarrier;
+  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) {
+  }
+}
+
+void OpenPort() {
+  DoorState& d = Door();
+  if (d.LocalMode || Get(d.ExitInfo, exit_info::UserName).empty()) return;
+  FossilSetPort(static_cast<std::uint16_t>(d.ComPortNumber - 1));
+  FossilInit();
+}
+
+}  // namespace kovi

@@ -1,0 +1,26 @@
+// Fields of the door's state that belong to the caller's line and the keys of both sides.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/util/short_string.h"
+
+namespace kovi {
+
+using IdleWarningHandler = bool (*)(std::uint16_t minutes);
+
+struct InputFields {
+  std::uint16_t FossilPort = 255;
+  bool LocalMode = false;
+  bool SendBreak = false;
+  ShortString LocalKeys;
+  ShortString RemoteKeys;
+  bool RemotePairPending = false;
+  bool LastKeyLocal = false;
+  std::uint16_t IdleTicks = 0;
+  std::uint16_t IdleMark = 0;
+  IdleWarningHandler IdleWarningHook = nullptr;
+  ShortString HotKeys;
+};
+
+}  // namespace kovi

@@ -1,0 +1,128 @@
+#include "kit/input/keys.h"
+
+#include "kit/input/idle_warning.h"
+#include "kit/output/video.h"
+#include "kit/session/door_state.h"
+#include "kit/session/halt.h"
+#include "kit/supervise/status_line.h"
+#include "kit/supervise/supervision.h"
+
+namespace kovi {
+namespace {
+
+constexpr std::size_t kBufferFull = 250;
+constexpr std::uint16_t kTicksPerMinute = 1092;
+
+bool IsStatusPageKey(std::uint8_t scan) { return scan >= 59 && scan <= 68; }
+
+// Runs a sysop key's handler with the sysop keys and the hot keys out of the way, so
+// that handlers never nest and a display the handler shows is its own.
+void RunSysopHandler(SysopKeyHandler handler) {
+  DoorState& d = Door();
+  d.SysopKeysEnabled = false;
+  ShortString saved_hot_keys = d.HotKeys;
+  d.HotKeys = ShortString();
+  struct Restore {
+    ShortString keys;
+    ~Restore() {
+      Door().HotKeys = keys;
+      Door().SysopKeysEnabled = true;
+    }
+  } restore{saved_hot_keys};
+  handler();
+}
+
+void TakeLocalExtendedKey(std::uint8_t scan) {
+  DoorState& d = Door();
+  bool page_key_only = (scan >= 59 && scan <= 65) || scan == 68;
+  if (!page_key_only) {
+    SysopKeyHandler handler = scan < kSysopKeySlots ? d.SysopKeyHooks[scan] : nullptr;
+    if (handler != nullptr && d.SysopKeysEnabled) {
+      RunSysopHandler(handler);
+    } else if (scan != 66 && scan != 67) {
+      d.LocalKeys.Append('\0');
+      d.LocalKeys.Append(static_cast<char>(scan));
+      return;
+    }
+  }
+  if (IsStatusPageKey(scan) && !d.StatusKeysLocked) ShowStatusPage(static_cast<std::uint8_t>(scan - 48));
+}
+
+void TakeLocalKey() {
+  if (!Host().KeyPressed() || Door().LocalKeys.size() >= kBufferFull) return;
+  std::uint8_t key = Host().ReadKey();
+  if (key != 0) {
+    Door().LocalKeys.Append(static_cast<char>(key));
+    return;
+  }
+  TakeLocalExtendedKey(Host().ReadKey());
+}
+
+void CheckInactivity() {
+  DoorState& d = Door();
+  if (static_cast<std::uint16_t>(d.IdleTicks - d.IdleMark) <= kTicksPerMinute) return;
+  d.IdleMark = d.IdleTicks;
+  if (d.IdleWarningHook != nullptr && d.IdleWarningHook(d.IdleTicks / kTicksPerMinute)) {
+    DisconnectForInactivity();
+  }
+}
+
+}  // namespace
+
+bool PollInput() {
+  DoorState& d = Door();
+  if (!d.SessionOpen) return Host().KeyPressed();
+  SupervisionCheck();
+  TakeLocalKey();
+  // Keys from the caller's line come with the line's own work.
+  bool waiting = !d.LocalKeys.empty() || !d.RemoteKeys.empty();
+  if (waiting) {
+    d.IdleTicks = 0;
+    d.IdleMark = 0;
+  }
+  CheckInactivity();
+  return waiting;
+}
+
+std::uint8_t GetKey() {
+  DoorState& d = Door();
+  if (!d.SessionOpen) return Host().ReadKey();
+  while (!PollInput()) GiveTimeSlice();
+  ShortString* source = &d.LocalKeys;
+  if ((d.RemotePairPending && !d.RemoteKeys.empty()) || d.LocalKeys.empty()) {
+    source = &d.RemoteKeys;
+    d.LastKeyLocal = false;
+  } else {
+    d.LastKeyLocal = true;
+  }
+  std::uint8_t key = source->Byte(0);
+  *source = ShortString(source->view().substr(1));
+  if (source == &d.RemoteKeys) d.RemotePairPending = key == 0 && !d.RemoteKeys.empty();
+  return key;
+}
+
+std::uint8_t GetKeyFrom(std::string_view set) {
+  for (;;) {
+    std::uint8_t key = GetKey();
+    if (key == 0) GetKey();
+    if (set.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
+void KitDelay(std::uint16_t milliseconds) {
+  std::uint32_t ticks = static_cast<std::uint16_t>(milliseconds + 27) / 55;
+  if (!Door().SessionOpen) {
+    Host().Sleep(ticks * 55);
+    return;
+  }
+  // The tick count restarts at midnight; a wait that straddles it ends there rather than
+  // lasting a day.
+  std::uint32_t start = Host().TickCount();
+  std::uint32_t target = start + ticks;
+  for (std::uint32_t now = start; now >= start && now < target; now = Host().TickCount()) {
+    PollInput();
+    GiveTimeSliceUntil(target);
+  }
+}
+
+}  // namespace kovi

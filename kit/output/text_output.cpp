@@ -1,0 +1,28 @@
+#include "kit/output/text_output.h"
+
+#include "kit/output/text_device.h"
+#include "kit/session/door_state.h"
+
+namespace kovi {
+
+void LocalConsoleWrite(std::string_view text) {
+  LocalScreen().Write(text);
+  // Nobody may be watching the local screen: a message that reaches it alone must also
+  // reach the sysop's logs.
+  if (!Door().DoorDeviceInstalled && !Host().ConsoleShown()) Host().Diagnostic(text);
+}
+
+void DoorWrite(std::string_view text) {
+  if (Door().DoorDeviceInstalled) {
+    DeviceWrite(text);
+  } else {
+    LocalConsoleWrite(text);
+  }
+}
+
+void DoorWriteLine(std::string_view text) {
+  DoorWrite(text);
+  DoorWrite("\r\n");
+}
+
+}  // namespace kovi

@@ -1,0 +1,38 @@
+// Stopping the program. There is one way out: Halt and RunTimeFailure record how the
+// program ends and unwind to RunKitProgram, which runs the session end once and returns
+// the exit code. Nothing in the kit or the door calls exit.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+namespace kovi {
+
+// Run-time failure codes in the numbering of DOS and the run-time library.
+namespace failure {
+inline constexpr std::uint8_t kDiskRead = 100;       // read past the end of the data
+inline constexpr std::uint8_t kDiskWrite = 101;
+inline constexpr std::uint8_t kFileNotAssigned = 102;
+inline constexpr std::uint8_t kFileNotOpen = 103;
+inline constexpr std::uint8_t kHeapOverflow = 203;
+inline constexpr std::uint8_t kProgramming = 255;
+}  // namespace failure
+
+// Ends the program with an exit code (0 for every stop the door and the kit make).
+[[noreturn]] void Halt(int exit_code = 0);
+
+// Ends the program with a run-time failure: the code becomes the exit code, and the
+// session end logs the code and the place (derived from the source position).
+[[noreturn]] void RunTimeFailure(std::uint8_t code,
+                                 std::source_location where = std::source_location::current());
+
+// The unwinding token. Only RunKitProgram catches it; everything on the way out restores
+// what it holds through its destructors.
+class ProgramStop {
+ private:
+  ProgramStop() = default;
+  friend void Halt(int);
+  friend void RunTimeFailure(std::uint8_t, std::source_location);
+};
+
+}  // namespace kovi

@@ -1,0 +1,10 @@
+// Start-up of the kit before the door's first statement, and the opening of the session.
+#pragma once
+
+namespace kovi {
+
+// Installs the session end as the way out, finds the door's own directory and the start
+// directory, and fills the sysop-key slots with the kit's handlers.
+void KitInit();
+
+}  // namespace kovi

@@ -1,0 +1,50 @@
+#include "kit/session/program.h"
+
+#include <exception>
+#include <new>
+
+#include "kit/output/video.h"
+#include "kit/session/door_state.h"
+#include "kit/session/halt.h"
+#include "kit/session/kit_init.h"
+#include "kit/session/session_end.h"
+
+namespace kovi {
+namespace {
+
+// Runs one step of the program; a stop of any kind ends the step. Faults that nothing
+// handled become run-time failures with their code.
+template <typename Step>
+void Guarded(Step step) {
+  try {
+    try {
+      step();
+    } catch (const ProgramStop&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      RunTimeFailure(failure::kHeapOverflow);
+    } catch (...) {
+      RunTimeFailure(failure::kProgramming);
+    }
+  } catch (const ProgramStop&) {
+    // The exit code and any failure are recorded in DoorState.
+  }
+}
+
+}  // namespace
+
+int RunKitProgram(platform::Platform& host, DoorMain door) {
+  ResetDoorState(host);
+  Guarded([&] {
+    DetectVideo();
+    KitInit();
+    door();
+    Halt(0);
+  });
+  // The session end runs once. A stop inside it (EXITINFO.BBS that cannot be written)
+  // ends it there, with the exit code that stop gave.
+  if (Door().SessionEndInstalled) Guarded([] { SessionEnd(); });
+  return Door().ExitCode;
+}
+
+}  // namespace kovi

@@ -1,0 +1,56 @@
+#include "kit/session/session_end.h"
+
+#include "kit/files/bbs_log.h"
+#include "kit/files/language.h"
+#include "kit/input/fossil.h"
+#include "kit/output/text_device.h"
+#include "kit/output/text_output.h"
+#include "kit/session/activity.h"
+#include "kit/session/door_state.h"
+#include "kit/session/drop_files.h"
+#include "kit/supervise/status_line.h"
+#include "kit/util/text.h"
+
+namespace kovi {
+namespace {
+
+ShortString FourHex(std::uint16_t v) {
+  return HexByte(static_cast<std::uint8_t>(v >> 8)) + HexByte(static_cast<std::uint8_t>(v & 0xFF));
+}
+
+void LogRunTimeFailure() {
+  const DoorState& d = Door();
+  if (d.FailureCode == 0 || d.FailureAt == FailurePlace{}) return;
+  BbsLog("Runtime error " + LongToStr(d.FailureCode) + " at " + FourHex(d.FailureAt.first) + ":" +
+         FourHex(d.FailureAt.second) + " within door, back to the BBS.");
+}
+
+void HandBackSession() {
+  DoorState& d = Door();
+  std::uint8_t page = Get(d.ExitInfo, exit_info::StatusLinePage);
+  ShowStatusPage(10);
+  Set(d.ExitInfo, exit_info::StatusLinePage, page);
+  LogRunTimeFailure();
+  if (CarrierPresent()) {
+    DoorWrite("");  // the device holds nothing back between writes; this is its flush
+    DrainOutput();
+  }
+  if (!d.LocalMode) FossilDeinit();
+  CloseLanguage();
+  WriteExitInfo();
+  RemoveDoorDevice();
+  ClearActivity();
+}
+
+}  // namespace
+
+void SessionEnd() {
+  DoorState& d = Door();
+  ++d.SessionEndRuns;
+  // A stop inside the hand-back (EXITINFO.BBS that cannot be written) ends it there.
+  if (d.SessionOpen) HandBackSession();
+  Host().SpeakerOff();
+  Host().Files().ChangeDir(d.StartDir);
+}
+
+}  // namespace kovi

@@ -1,0 +1,53 @@
+// Fields of the door's state that belong to start-up, the drop files, the BBS's system
+// files and the way the program ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "kit/session/config_ra.h"
+#include "kit/session/exit_info.h"
+#include "kit/session/useron_bbs.h"
+#include "kit/util/short_string.h"
+
+namespace kovi {
+
+// Where a run-time failure happened: two 16-bit numbers, shown as XXXX:XXXX in the log.
+struct FailurePlace {
+  std::uint16_t first = 0;
+  std::uint16_t second = 0;
+  bool operator==(const FailurePlace&) const = default;
+};
+
+struct SessionFields {
+  bool SessionOpen = false;
+  ShortString ProgramDir;
+  BasicShortString<80> StartDir;
+  BasicShortString<80> WorkDir;
+  ShortString ExitInfoPath;
+  ShortString ShellLeaveText;
+  ShortString ShellReturnText;
+  std::uint8_t ComPortNumber = 0;
+  std::uint8_t NodeNumber = 1;
+  bool NodeNumberKnown = false;  // USERON.BBS was read, so NodeNumber is this run's own
+  bool DoorDeviceInstalled = false;
+
+  ExitInfoImage ExitInfo{};
+  bool ExitInfoRead = false;
+  ConfigImageBytes ConfigImage{};
+  ModemImageBytes ModemImage{};
+  bool ConfigRead = false;
+  ShortString SystemDir;
+
+  std::int32_t UserOnIndex = -1;  // -1: the caller has no entry in USERON.BBS
+  UserOnImage UserOnRecord{};
+
+  // How the program ends: the exit code, and for a run-time failure its code and place.
+  int ExitCode = 0;
+  std::uint8_t FailureCode = 0;
+  FailurePlace FailureAt;
+  bool SessionEndInstalled = false;  // KitInit has run: every end goes through SessionEnd
+  int SessionEndRuns = 0;
+};
+
+}  // namespace kovi

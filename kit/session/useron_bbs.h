@@ -1,0 +1,29 @@
+// USERON.BBS: the BBS's list of callers online, one 214-byte record each. The kit finds
+// the caller's entry by name to learn the node, and rewrites name, handle and city of
+// that entry around DOS programs; the other bytes go back as they were read.
+#pragma once
+
+#include <cstddef>
+
+#include "kit/util/byte_image.h"
+
+namespace kovi {
+
+inline constexpr std::size_t kUserOnSize = 214;
+using UserOnImage = ByteImage<kUserOnSize>;
+
+namespace useron_bbs {
+inline constexpr TextField Name{0, 35};
+inline constexpr TextField Handle{36, 35};
+inline constexpr ByteField Line{72};
+inline constexpr TextField City{75, 25};
+
+inline constexpr NamedField kFields[] = {
+    Named("Name", Name),
+    Named("Handle", Handle),
+    Named("Line", Line),
+    Named("City", City),
+};
+}  // namespace useron_bbs
+
+}  // namespace kovi

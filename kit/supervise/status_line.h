@@ -1,0 +1,17 @@
+// The sysop's status line on local screen lines 24 and 25, never sent to the caller.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kovi {
+
+// Draws page n (1 to 10; 11 to 20 draw page n - 10 even when it is shown already), sets
+// the local window around it and records the page.
+void ShowStatusPage(std::uint8_t n);
+// Rewrites the fields of the shown page that change while the caller waits.
+void RefreshStatusLine();
+// The tick at which the shown page next needs a refresh, if any.
+std::optional<std::uint32_t> NextStatusRefreshTick();
+
+}  // namespace kovi

@@ -1,0 +1,28 @@
+// Fields of the door's state that belong to session supervision: the session clock, the
+// sysop's key handlers and the status line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kovi {
+
+using SysopKeyHandler = void (*)();
+using TimeWarningHandler = void (*)(std::uint16_t minutes_left);
+
+inline constexpr std::size_t kSysopKeySlots = 151;
+
+struct SuperviseFields {
+  std::int32_t LastTick = 0;
+  std::uint16_t SessionTicks = 0;
+  bool TimeFrozen = false;
+  TimeWarningHandler TimeWarningHook = nullptr;
+  std::array<SysopKeyHandler, kSysopKeySlots> SysopKeyHooks{};
+  bool SysopKeysEnabled = false;
+  bool StatusKeysLocked = false;
+  std::uint16_t ShownTimeLimit = 0;
+  bool ShownWantsChat = false;
+  std::uint32_t ClockRefreshTick = 0;
+};
+
+}  // namespace kovi

@@ -1,0 +1,105 @@
+// The one seam between the kit and the machine. The kit is written for a PC under DOS
+// (BIOS tick count, text-mode video memory, a FOSSIL driver, DOS file services); this
+// interface gives it those services. The real side maps them onto Linux, the simulated
+// side onto an in-memory clock, scripted keys and a captured line, so that a test can run
+// a whole session in-process and deterministically.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/console_grid.h"
+#include "platform/dos_files.h"
+#include "platform/serial_driver.h"
+
+namespace platform {
+
+// The local date and time, as DOS reports them.
+struct DateTime {
+  int year = 1980;
+  int month = 1;   // 1 to 12
+  int day = 1;     // 1 to 31
+  int weekday = 2; // 0 for Sunday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+// What a signal from outside asks of the program.
+enum class Signal : std::uint8_t {
+  None,
+  Terminate,  // SIGTERM (or SIGINT sent by a process): stop, exit code 0
+  HangUp,     // SIGHUP: the BBS dropped the caller
+};
+
+// Result of running another program.
+struct ExecResult {
+  bool started = false;
+  int exit_code = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- Local console: the screen grid, its keyboard and its cursor.
+  virtual ConsoleGrid& Console() = 0;
+  // True when a local key is waiting (an extended key counts from its leading 0).
+  virtual bool KeyPressed() = 0;
+  // One key byte in PC form; an extended key gives 0, then its scan code on the next call.
+  // Waits when none is waiting.
+  virtual std::uint8_t ReadKey() = 0;
+  // BIOS video service 01h: cursor start and end line; bit 0x20 of the start hides it.
+  virtual void SetCursorShape(std::uint8_t start, std::uint8_t end) = 0;
+  // True when the console is shown in a terminal; otherwise messages meant for the local
+  // screen alone are also written to standard error.
+  virtual bool ConsoleShown() const = 0;
+  // Text meant for the local screen alone, passed on when nobody watches the console
+  // (standard error, which BBSes keep in their logs). It comes as written: pieces of
+  // lines with CR LF line ends.
+  virtual void Diagnostic(std::string_view text) = 0;
+
+  // --- Video: the BIOS mode byte and the DESQview services.
+  virtual std::uint8_t VideoMode() const = 0;
+  // The window's shadow buffer when DESQview answers, nothing otherwise.
+  virtual std::optional<std::uint16_t> DesqviewVideoBuffer(std::uint16_t segment) = 0;
+  // The 4000 bytes of text-mode video memory at a segment (0xB800, 0xB000 or the shadow
+  // buffer); all of them are the console grid here.
+  virtual std::span<std::uint8_t, ConsoleGrid::kBytes> VideoMemory(std::uint16_t segment) = 0;
+
+  // --- Time.
+  // BIOS ticks (65536/1193182 s each) since local midnight; restarts at midnight.
+  virtual std::uint32_t TickCount() = 0;
+  virtual DateTime Now() = 0;
+  // A pause that sleeps rather than spins.
+  virtual void Sleep(unsigned milliseconds) = 0;
+  // Where the program rests: sends what the line holds, refreshes the local screen and
+  // sleeps until a key or line data arrives, the line drops, a signal comes, or the tick
+  // count reaches `wake_tick` (when one is given).
+  virtual void Wait(std::optional<std::uint32_t> wake_tick) = 0;
+
+  // --- Signals from the BBS.
+  // The next signal that arrived, once; Signal::None when there is none.
+  virtual Signal TakeSignal() = 0;
+
+  // --- DOS services.
+  virtual DosFileSystem& Files() = 0;
+  virtual std::optional<std::string> GetEnv(std::string_view name) = 0;
+  // The path the program was started by, made absolute, symbolic links not followed.
+  virtual std::string ProgramPath() = 0;
+  // Runs a program directly (no shell, no PATH search) with the parameter text split at
+  // blanks, in the current directory, and waits for it.
+  virtual ExecResult Execute(std::string_view program, std::string_view parameters) = 0;
+
+  // --- The caller's line.
+  virtual SerialDriver& Driver() = 0;
+
+  // --- The PC speaker has no counterpart; switching it off does nothing harmful.
+  virtual void SpeakerOff() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#include "platform/sim/sim_platform.h"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::uint64_t kMsPerDay = 24ull * 60 * 60 * 1000;
+// A BIOS tick is 65536 / 1193182 seconds.
+constexpr std::uint64_t kTickNumerator = 1193182;
+constexpr std::uint64_t kTickDenominatorMs = 65536000;
+
+std::uint32_t TicksAt(std::uint64_t ms_of_day) {
+  return static_cast<std::uint32_t>(ms_of_day * kTickNumerator / kTickDenominatorMs);
+}
+
+// Milliseconds of the day at which the tick count first reaches `tick`.
+std::uint64_t MsOfTick(std::uint64_t tick) {
+  return (tick * kTickDenominatorMs + kTickNumerator - 1) / kTickNumerator;
+}
+
+// Days since 1980-01-01 and back, on the proleptic Gregorian calendar.
+int DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 - 3652;  // 3652 days from 1970 to 1980
+}
+
+void CivilFromDays(int days, int& y, int& m, int& d) {
+  int z = days + 3652 + 719468;
+  const int era = (z >= 0 ? z : z - 146096) / 146097;
+  const int doe = z - era * 146097;
+  const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y = yoe + era * 400 + (m <= 2);
+}
+
+}  // namespace
+
+SimPlatform::SimPlatform(std::string current_dir)
+    : files_(std::move(current_dir), [this](std::string_view name) { return GetEnv(name); }) {
+  SetDateTime({1996, 3, 5, 2, 10, 0, 0, 0});
+}
+
+SimPlatform::~SimPlatform() = default;
+
+void SimPlatform::SetEnv(std::string name, std::string value) { env_[std::move(name)] = std::move(value); }
+void SimPlatform::UnsetEnv(const std::string& name) { env_.erase(name); }
+void SimPlatform::SetProgramPath(std::string path) { program_path_ = std::move(path); }
+
+void SimPlatform::SetDateTime(const DateTime& at) {
+  start_days_ = DaysFromCivil(at.year, at.month, at.day);
+  start_ms_of_day_ = ((static_cast<std::uint64_t>(at.hour) * 60 + at.minute) * 60 + at.second) * 1000 +
+                     static_cast<std::uint64_t>(at.hundredths) * 10;
+  now_ms_ = 0;
+}
+
+bool SimPlatform::KeyPressed() { return !pending_keys_.empty(); }
+
+std::uint8_t SimPlatform::ReadKey() {
+  while (pending_keys_.empty()) {
+    Wait(std::nullopt);
+    if (pending_keys_.empty() && exhausted_) return 27;  // nobody is left to type
+  }
+  auto key = static_cast<std::uint8_t>(pending_keys_.front());
+  pending_keys_.erase(0, 1);
+  return key;
+}
+
+void SimPlatform::SetCursorShape(std::uint8_t start, std::uint8_t) { cursor_hidden_ = (start & 0x20) != 0; }
+
+void SimPlatform::Diagnostic(std::string_view text) {
+  for (char c : text)
+    if (c != '\r') diagnostics_.push_back(c);
+}
+
+std::optional<std::uint16_t> SimPlatform::DesqviewVideoBuffer(std::uint16_t) { return desqview_; }
+
+std::span<std::uint8_t, ConsoleGrid::kBytes> SimPlatform::VideoMemory(std::uint16_t) { return console_.Memory(); }
+
+std::uint32_t SimPlatform::TickCount() { return TicksAt((start_ms_of_day_ + now_ms_) % kMsPerDay); }
+
+DateTime SimPlatform::Now() {
+  std::uint64_t total = start_ms_of_day_ + now_ms_;
+  int days = start_days_ + static_cast<int>(total / kMsPerDay);
+  std::uint64_t ms = total % kMsPerDay;
+  DateTime t;
+  CivilFromDays(days, t.year, t.month, t.day);
+  t.weekday = (days + 2) % 7;  // 1980-01-01 was a Tuesday
+  t.hour = static_cast<int>(ms / 3600000);
+  t.minute = static_cast<int>(ms / 60000 % 60);
+  t.second = static_cast<int>(ms / 1000 % 60);
+  t.hundredths = static_cast<int>(ms / 10 % 100);
+  return t;
+}
+
+void SimPlatform::Sleep(unsigned milliseconds) { Advance(milliseconds); }
+
+void SimPlatform::Advance(std::uint64_t ms) { now_ms_ += ms; }
+
+bool SimPlatform::SomethingPending() const { return !pending_keys_.empty() || !signals_.empty(); }
+
+void SimPlatform::Apply(const SimAction& action) {
+  switch (action.kind) {
+    case SimAction::Kind::Pause:
+      break;
+    case SimAction::Kind::LocalKeys:
+      pending_keys_.append(action.bytes);
+      break;
+    case SimAction::Kind::Signal:
+      signals_.push_back(action.signal);
+      break;
+  }
+}
+
+void SimPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
+  ++waits_;
+  if (SomethingPending()) return;
+
+  std::optional<std::uint64_t> deadline;  // in simulated ms since the start
+  if (wake_tick) {
+    std::uint64_t day_ms = (start_ms_of_day_ + now_ms_) % kMsPerDay;
+    if (*wake_tick <= TicksAt(day_ms)) return;  // already due
+    std::uint64_t target = std::min(MsOfTick(*wake_tick), kMsPerDay);  // at the latest midnight
+    deadline = now_ms_ + (target - day_ms);
+  }
+
+  if (!script_.empty()) {
+    SimAction& next = script_.front();
+    if (deadline && now_ms_ + next.delay_ms > *deadline) {
+      next.delay_ms -= static_cast<unsigned>(*deadline - now_ms_);
+      now_ms_ = *deadline;
+      return;
+    }
+    Advance(next.delay_ms);
+    SimAction action = std::move(next);
+    script_.pop_front();
+    Apply(action);
+    return;
+  }
+  if (deadline) {
+    now_ms_ = *deadline;
+    return;
+  }
+  // Nothing will ever happen again: end the session the way a BBS would.
+  exhausted_ = true;
+  signals_.push_back(Signal::Terminate);
+}
+
+Signal SimPlatform::TakeSignal() {
+  if (signals_.empty()) return Signal::None;
+  Signal s = signals_.front();
+  signals_.pop_front();
+  return s;
+}
+
+std::optional<std::string> SimPlatform::GetEnv(std::string_view name) {
+  auto it = env_.find(name);
+  if (it == env_.end()) return std::nullopt;
+  return it->second;
+}
+
+ExecResult SimPlatform::Execute(std::string_view program, std::string_view parameters) {
+  std::string line(program);
+  if (!parameters.empty()) line.append(" ").append(parameters);
+  executed_.push_back(std::move(line));
+  return {true, 0};
+}
+
+}  // namespace platform

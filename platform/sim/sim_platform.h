@@ -1,0 +1,118 @@
+// The simulated machine for tests: a clock that moves only when the program waits, local
+// keys and outside events played from a script, the console as an inspectable grid, and
+// real files under a test's own directory. A session driven by it is deterministic.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// One step of a test script, played when the program waits and nothing is pending.
+struct SimAction {
+  enum class Kind : std::uint8_t { Pause, LocalKeys, Signal };
+  Kind kind = Kind::Pause;
+  unsigned delay_ms = 0;  // simulated time that passes before the step takes effect
+  std::string bytes;      // LocalKeys: key bytes in PC form (an extended key is 0, scan code)
+  Signal signal = Signal::None;
+};
+
+class SimPlatform : public Platform {
+ public:
+  // `current_dir` is the directory the door is started in (a real directory).
+  explicit SimPlatform(std::string current_dir);
+  ~SimPlatform() override;
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  // --- Set-up by the test.
+  void SetEnv(std::string name, std::string value);
+  void UnsetEnv(const std::string& name);
+  void SetProgramPath(std::string path);
+  // The wall clock at the start; it then moves only with Sleep and Wait.
+  void SetDateTime(const DateTime& at);
+  void SetVideoMode(std::uint8_t mode) { video_mode_ = mode; }
+  void SetDesqviewBuffer(std::optional<std::uint16_t> segment) { desqview_ = segment; }
+  void SetDriver(SerialDriver* driver) { driver_ = driver; }
+
+  // --- The script.
+  void Script(SimAction action) { script_.push_back(std::move(action)); }
+  void Pause(unsigned ms) { Script({SimAction::Kind::Pause, ms, {}, Signal::None}); }
+  void Keys(std::string_view bytes, unsigned delay_ms = 0) {
+    Script({SimAction::Kind::LocalKeys, delay_ms, std::string(bytes), Signal::None});
+  }
+  void RaiseSignal(Signal s, unsigned delay_ms = 0) {
+    Script({SimAction::Kind::Signal, delay_ms, {}, s});
+  }
+  // Keys typed at once, before the program next looks.
+  void TypeNow(std::string_view bytes) { pending_keys_.append(bytes); }
+  // Set when the program waited with nothing left to play; it is then sent SIGTERM's
+  // stop so that the session still ends through its exit path.
+  bool ScriptExhausted() const { return exhausted_; }
+  bool ScriptDone() const { return script_.empty(); }
+
+  // --- What the program did.
+  std::uint64_t ElapsedMs() const { return now_ms_; }
+  const std::string& DiagnosticText() const { return diagnostics_; }
+  int WaitCount() const { return waits_; }
+  bool CursorHidden() const { return cursor_hidden_; }
+  const std::vector<std::string>& ExecutedCommands() const { return executed_; }
+
+  // --- Platform.
+  ConsoleGrid& Console() override { return console_; }
+  bool KeyPressed() override;
+  std::uint8_t ReadKey() override;
+  void SetCursorShape(std::uint8_t start, std::uint8_t end) override;
+  bool ConsoleShown() const override { return false; }
+  void Diagnostic(std::string_view line) override;
+  std::uint8_t VideoMode() const override { return video_mode_; }
+  std::optional<std::uint16_t> DesqviewVideoBuffer(std::uint16_t segment) override;
+  std::span<std::uint8_t, ConsoleGrid::kBytes> VideoMemory(std::uint16_t segment) override;
+  std::uint32_t TickCount() override;
+  DateTime Now() override;
+  void Sleep(unsigned milliseconds) override;
+  void Wait(std::optional<std::uint32_t> wake_tick) override;
+  Signal TakeSignal() override;
+  DosFileSystem& Files() override { return files_; }
+  std::optional<std::string> GetEnv(std::string_view name) override;
+  std::string ProgramPath() override { return program_path_; }
+  ExecResult Execute(std::string_view program, std::string_view parameters) override;
+  SerialDriver& Driver() override { return *driver_; }
+  void SpeakerOff() override {}
+
+ private:
+  void Advance(std::uint64_t ms);
+  void Apply(const SimAction& action);
+  bool SomethingPending() const;
+
+  ConsoleGrid console_;
+  std::map<std::string, std::string, std::less<>> env_;
+  DosFileSystem files_;
+  NoSerialDriver no_driver_;
+  SerialDriver* driver_ = &no_driver_;
+  std::string program_path_;
+  std::deque<SimAction> script_;
+  std::string pending_keys_;
+  std::deque<Signal> signals_;
+  std::string diagnostics_;
+  std::vector<std::string> executed_;
+  std::uint64_t start_ms_of_day_ = 0;  // wall-clock time of day at the start, in ms
+  int start_days_ = 0;                  // days since 1980-01-01 at the start
+  std::uint64_t now_ms_ = 0;            // simulated time since the start
+  std::uint8_t video_mode_ = 3;
+  std::optional<std::uint16_t> desqview_;
+  bool exhausted_ = false;
+  bool cursor_hidden_ = false;
+  int waits_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#include "tests/harness/door_session.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/door_flow.h"
+
+namespace kovi::testing {
+namespace {
+
+std::filesystem::path FreshDirectory() {
+  std::random_device rd;
+  auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    auto dir = base / ("norvel-test-" + std::to_string(rd()));
+    if (std::filesystem::create_directory(dir)) return dir;
+  }
+}
+
+}  // namespace
+
+DoorSession::DoorSession() : root_(FreshDirectory()) {
+  std::filesystem::create_directories(SystemDir());
+  std::filesystem::create_directories(DoorDir());
+  std::filesystem::create_directories(NodeDir());
+  sim_ = std::make_unique<platform::SimPlatform>(NodeDir().string());
+  sim_->SetEnv("KOVI_DRIVE_C", root_.string());
+  sim_->SetEnv("RA", "C:\\RA");
+  sim_->SetProgramPath((DoorDir() / "norvel").string());
+
+  Set(config, config_ra::ConfigVersion, 0x200);
+  Set(config, config_ra::SystemPathField, "C:\\RA\\");
+  Set(config, config_ra::LogPath, "C:\\RA\\RA.LOG");
+  Set(config, config_ra::StatusLineFore, 0);
+  Set(config, config_ra::StatusLineBack, 7);
+
+  Set(exit_info, exit_info::BaudRate, 0);
+  Set(exit_info, exit_info::UserName, "Test Caller");
+  Set(exit_info, exit_info::UserLocation, "Springfield");
+  Set(exit_info, exit_info::UserSecurity, 10);
+  Set(exit_info, exit_info::TimeLimit, 30);
+  Set(exit_info, exit_info::UserScreenLength, 24);
+  Set(exit_info, exit_info::UserLanguage, 1);
+  Set(exit_info, exit_info::MenuStackTop, 2);
+  Set(exit_info, exit_info::MenuStackEntry(1), "MAIN");
+  Set(exit_info, exit_info::MenuStackEntry(2), "NEWUSER");
+  Set(exit_info, exit_info::StatusLinePage, 1);
+}
+
+DoorSession::~DoorSession() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+void DoorSession::Install() {
+  WriteImage(SystemDir() / "CONFIG.RA", config);
+  WriteImage(SystemDir() / "MODEM.RA", modem);
+  WriteImage(SystemDir() / "EXITINFO.BBS", exit_info);
+}
+
+int DoorSession::Run(DoorMain door) { return RunKitProgram(*sim_, door); }
+
+int DoorSession::RunNorvel() { return Run(norvel::RunNorvelDoor); }
+
+void DoorSession::WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string DoorSession::ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+ExitInfoImage DoorSession::ReadExitInfoFile() const {
+  ExitInfoImage image{};
+  std::string bytes = ReadFile(SystemDir() / "EXITINFO.BBS");
+  std::copy_n(bytes.begin(), std::min(bytes.size(), image.size()), image.begin());
+  return image;
+}
+
+std::string DoorSession::LogText() const {
+  auto path = SystemDir() / "RA.LOG";
+  return std::filesystem::exists(path) ? ReadFile(path) : std::string();
+}
+
+std::string DoorSession::ScreenRow(int y) const {
+  std::string row = sim_->Console().RowText(y);
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+}  // namespace kovi::testing

@@ -1,0 +1,158 @@
+// Every way the program ends runs the session end once, with the right exit code, and
+// hands EXITINFO.BBS back.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <regex>
+#include <stdexcept>
+
+#include "kit/input/keys.h"
+#include "kit/session/halt.h"
+#include "kit/session/open_session.h"
+#include "tests/harness/door_session.h"
+
+namespace kovi {
+namespace {
+
+using testing::DoorSession;
+
+struct EndCase {
+  const char* name;
+  DoorMain body;
+  int exit_code;
+};
+
+void NormalReturn() { OpenSession(); }
+void StopWithZero() {
+  OpenSession();
+  Halt(0);
+}
+void ReadPastEnd() {
+  OpenSession();
+  RunTimeFailure(failure::kDiskRead);
+}
+void OutOfMemory() {
+  OpenSession();
+  throw std::bad_alloc();
+}
+void UnhandledFault() {
+  OpenSession();
+  throw std::logic_error("nobody catches this");
+}
+
+class ProgramEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(ProgramEnd, RunsSessionEndOnceAndWritesExitInfoBack) {
+  DoorSession s;
+  s.Install();
+  int code = s.Run(GetParam().body);
+  EXPECT_EQ(code, GetParam().exit_code);
+  EXPECT_EQ(Door().SessionEndRuns, 1);
+  // Written back: the time of writing is the only change these bodies make.
+  ExitInfoImage after = s.ReadExitInfoFile();
+  EXPECT_EQ(Get(after, exit_info::TimeOfCreation), "10:00");
+  Set(after, exit_info::TimeOfCreation, "");
+  Set(s.exit_info, exit_info::TimeOfCreation, "");
+  EXPECT_EQ(after, s.exit_info);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, ProgramEnd,
+                         ::testing::Values(EndCase{"NormalReturn", NormalReturn, 0},
+                                           EndCase{"StopWithZero", StopWithZero, 0},
+                                           EndCase{"ReadPastEnd", ReadPastEnd, 100},
+                                           EndCase{"OutOfMemory", OutOfMemory, 203},
+                                           EndCase{"UnhandledFault", UnhandledFault, 255}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramEnd, RunTimeFailureIsLoggedWithItsCodeAndPlace) {
+  DoorSession s;
+  s.Install();
+  EXPECT_EQ(s.Run(ReadPastEnd), 100);
+  std::regex line(R"(> \d\d-Mar \d\d:\d\d:\d\d RA01 Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4} within door, back to the BBS\.\r\n)");
+  EXPECT_TRUE(std::regex_match(s.LogText(), line)) << s.LogText();
+}
+
+TEST(ProgramEnd, OrdinaryStopsLogNothing) {
+  DoorSession s;
+  s.Install();
+  EXPECT_EQ(s.Run(StopWithZero), 0);
+  EXPECT_EQ(s.LogText(), "");
+}
+
+TEST(ProgramEnd, StopBeforeTheBbsIsFoundTouchesNothing) {
+  DoorSession s;  // nothing installed: no CONFIG.RA anywhere
+  s.WriteImage(s.SystemDir() / "EXITINFO.BBS", s.exit_info);
+  EXPECT_EQ(s.Run(NormalReturn), 0);
+  EXPECT_EQ(Door().SessionEndRuns, 1);
+  EXPECT_FALSE(Door().SessionOpen);
+  EXPECT_EQ(s.ReadExitInfoFile(), s.exit_info);
+  // Nobody watches the simulated console, so the message also went to standard error.
+  EXPECT_EQ(s.Sim().DiagnosticText(), " \xFE No BBS system detected, halting !\n");
+}
+
+TEST(ProgramEnd, SessionEndReturnsToTheStartDirectory) {
+  DoorSession s;
+  s.Install();
+  s.Run([] {
+    OpenSession();
+    Host().Files().ChangeDir(Door().SystemDir.view());
+  });
+  EXPECT_EQ(s.Sim().Files().CurrentDir(), s.NodeDir().string());
+}
+
+void WaitForKeys() {
+  OpenSession();
+  for (;;) GetKey();
+}
+
+struct SignalCase {
+  const char* name;
+  platform::Signal signal;
+};
+
+class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalEnd, EndsThroughSessionEndWithExitCodeZero) {
+  DoorSession s;
+  s.Install();
+  s.Sim().RaiseSignal(GetParam().signal, 5000);
+  EXPECT_EQ(s.Run(WaitForKeys), 0);
+  EXPECT_EQ(Door().SessionEndRuns, 1);
+  EXPECT_FALSE(s.Sim().ScriptExhausted());
+  EXPECT_EQ(Get(s.ReadExitInfoFile(), exit_info::TimeOfCreation), "10:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheBbs, SignalEnd,
+                         ::testing::Values(SignalCase{"Terminate", platform::Signal::Terminate},
+                                           SignalCase{"HangUp", platform::Signal::HangUp}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A caller's line that is up until the test says otherwise.
+class LiveLine final : public platform::SerialDriver {
+ public:
+  std::uint16_t Init(std::uint16_t) override { return kSignature; }
+  void Deinit(std::uint16_t) override { ++deinits; }
+  std::uint16_t Status(std::uint16_t) override { return kCarrier | kOutputEmpty; }
+  void Transmit(std::uint16_t, std::uint8_t b) override { sent.push_back(static_cast<char>(b)); }
+  std::uint8_t Receive(std::uint16_t) override { return 0; }
+  void SetDtr(std::uint16_t, bool) override {}
+  void PurgeOutput(std::uint16_t) override {}
+  void SetBreak(std::uint16_t, bool) override {}
+  int deinits = 0;
+  std::string sent;
+};
+
+TEST(SignalEnd, HangUpOfARemoteCallerIsACarrierLoss) {
+  DoorSession s;
+  LiveLine line;
+  s.Sim().SetDriver(&line);
+  Set(s.exit_info, exit_info::BaudRate, 9600);
+  s.Install();
+  s.Sim().RaiseSignal(platform::Signal::HangUp, 1000);
+  EXPECT_EQ(s.Run(WaitForKeys), 0);
+  EXPECT_NE(s.LogText().find("RA01 Carrier lost.\r\n"), std::string::npos) << s.LogText();
+  EXPECT_EQ(line.deinits, 1);
+}
+
+}  // namespace
+}  // namespace kovi
