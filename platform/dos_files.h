@@ -122,9 +122,13 @@ class DosFileSystem {
   //   deny-all, deny-read   exclusive lock (no other locking open at all)
   //   deny-none, compat     no lock (never conflicts)
   // Two lock kinds cannot express "deny reading, allow writing", so deny-read takes the
-  // stricter exclusive lock. A conflicting open fails with SharingViolation; a directory
-  // gives AccessDenied; a file system without locks opens without them, as DOS did
-  // without SHARE.
+  // stricter exclusive lock. A shared lock needs a descriptor open for reading and an
+  // exclusive one a descriptor open for writing, so the descriptor may be opened for both;
+  // the handle still allows only the access asked for. Where the file does not grant the
+  // extra right, it opens as asked with the lock that descriptor can hold (a reader keeps
+  // writers out with a shared lock; a writer takes the exclusive one). A conflicting open
+  // fails with SharingViolation; a directory gives AccessDenied; a file system without
+  // locks opens without them, as DOS did without SHARE.
   OpenResult Open(std::string_view path, std::uint8_t mode);
   // Creates a file or empties an existing one, for reading and writing, no sharing mode.
   // An existing file whose name differs only in case is the one emptied.
@@ -132,13 +136,15 @@ class DosFileSystem {
   // Opens an existing file for appending: every write goes to the end in one piece.
   OpenResult OpenAppend(std::string_view path);
   DosError Delete(std::string_view path);
-  // find-first: true when a directory entry of that name exists. With the attribute mask
-  // 0x3F every entry counts, directories included; without the directory bit (0x10)
-  // directories do not.
+  // find-first: true when a directory entry of that name exists (a name, not a wildcard
+  // pattern). With the attribute mask 0x3F every entry counts, directories included;
+  // without the directory bit (0x10) directories do not.
   bool FindFirst(std::string_view path, std::uint8_t attribute_mask) const;
 
   // The current directory (native, absolute, no trailing "/" except the root).
   const std::string& CurrentDir() const { return current_dir_; }
+  // Changes this object's current directory (the process's own is left alone);
+  // PathNotFound unless the path names an existing directory.
   DosError ChangeDir(std::string_view path);
   // A path expanded to a full path, in the spelling and separators it was given with:
   // relative paths are joined to the current directory (with "." and ".." folded), a

@@ -51,8 +51,7 @@ TEST_P(ProgramEnd, RunsSessionEndOnceAndWritesExitInfoBack) {
   // Written back: the time of writing is the only change these bodies make.
   ExitInfoImage after = s.ReadExitInfoFile();
   EXPECT_EQ(Get(after, exit_info::TimeOfCreation), "10:00");
-  Set(after, exit_info::TimeOfCreation, "");
-  Set(s.exit_info, exit_info::TimeOfCreation, "");
+  Set(s.exit_info, exit_info::TimeOfCreation, "10:00");
   EXPECT_EQ(after, s.exit_info);
 }
 
@@ -62,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, ProgramEnd,
                                            EndCase{"ReadPastEnd", ReadPastEnd, 100},
                                            EndCase{"OutOfMemory", OutOfMemory, 203},
                                            EndCase{"UnhandledFault", UnhandledFault, 255}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProgramEnd, RunTimeFailureIsLoggedWithItsCodeAndPlace) {
   DoorSession s;
@@ -125,7 +124,7 @@ TEST_P(SignalEnd, EndsThroughSessionEndWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(FromTheBbs, SignalEnd,
                          ::testing::Values(SignalCase{"Terminate", platform::Signal::Terminate},
                                            SignalCase{"HangUp", platform::Signal::HangUp}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A caller's line that is up until the test says otherwise.
 class LiveLine final : public platform::SerialDriver {

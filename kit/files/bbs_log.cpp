@@ -1,0 +1,58 @@
+#include "kit/files/bbs_log.h"
+
+#include <string>
+
+#include "kit/files/date_format.h"
+#include "kit/session/door_state.h"
+#include "kit/util/clock_text.h"
+#include "kit/util/text.h"
+
+namespace kovi {
+namespace {
+
+constexpr std::uint8_t kDayAndMonthFormat = 4;  // "DD-Mmm-YY", of which "DD-Mmm" is kept
+
+ShortString LogFileName() {
+  DoorState& d = Door();
+  ShortString path = UpperCase(Get(d.ConfigImage, config_ra::LogPath));
+  std::string_view p = path.view();
+  std::size_t at = p.find("*N");
+  if (at == std::string_view::npos) return path;
+  return ShortString(p.substr(0, at)) + LongToStr(d.NodeNumber) + p.substr(at + 2);
+}
+
+// The whole line with its line end, so that it goes to the file in one write and the
+// lines of several nodes never run into each other.
+std::string LogLine(std::string_view message) {
+  DoorState& d = Door();
+  bool short_lines = Get(d.ConfigImage, config_ra::ShortLogLines) != 0;
+  std::string line = "> ";
+  if (!short_lines) {
+    line += FormatDate(DateStr(), kDayAndMonthFormat).view().substr(0, 6);
+    line += ' ';
+  }
+  line += TimeStr(true, false).view();
+  line += ' ';
+  if (!short_lines) {
+    line += "RA";
+    line += PadLeftWith(LongToStr(d.NodeNumber), 2, '0').view();
+  }
+  line += ' ';
+  line += message;
+  line += "\r\n";
+  return line;
+}
+
+}  // namespace
+
+void BbsLog(std::string_view message) {
+  platform::DosFileSystem& files = Host().Files();
+  ShortString name = LogFileName();
+  platform::OpenResult log = files.OpenAppend(name);
+  if (!log.ok()) log = files.Create(name);
+  if (!log.ok()) return;
+  log.file.Write(LogLine(message));
+  log.file.Close();
+}
+
+}  // namespace kovi

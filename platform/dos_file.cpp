@@ -1,0 +1,113 @@
+// An open DOS file handle over a Linux descriptor. The sharing lock, if any, belongs to
+// the descriptor's open file description and goes away when the descriptor is closed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <utility>
+
+#include "platform/dos_errors.h"
+#include "platform/dos_files.h"
+#include "platform/retry_eintr.h"
+
+namespace platform {
+
+namespace {
+
+bool CanRead(FileAccess access) { return access != FileAccess::Write; }
+bool CanWrite(FileAccess access) { return access != FileAccess::Read; }
+
+}  // namespace
+
+DosFile::DosFile(int fd, std::string native_path, FileAccess access)
+    : fd_(fd), native_path_(std::move(native_path)), access_(access) {}
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      native_path_(std::move(other.native_path_)),
+      access_(other.access_) {}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    native_path_ = std::move(other.native_path_);
+    access_ = other.access_;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() { Close(); }
+
+IoResult DosFile::Read(std::span<std::uint8_t> into) {
+  if (!IsOpen()) return {0, DosError::InvalidHandle};
+  if (!CanRead(access_)) return {0, DosError::AccessDenied};
+  IoResult result;
+  while (result.count < into.size()) {
+    const ssize_t got = RetryOnEintr(
+        [&] { return ::read(fd_, into.data() + result.count, into.size() - result.count); });
+    if (got < 0) {
+      result.error = DosErrorFromErrno(errno, native_path_);
+      break;
+    }
+    if (got == 0) break;  // end of file
+    result.count += static_cast<std::size_t>(got);
+  }
+  return result;
+}
+
+IoResult DosFile::Write(std::span<const std::uint8_t> bytes) {
+  if (!IsOpen()) return {0, DosError::InvalidHandle};
+  if (!CanWrite(access_)) return {0, DosError::AccessDenied};
+  IoResult result;
+  while (result.count < bytes.size()) {
+    const ssize_t put = RetryOnEintr(
+        [&] { return ::write(fd_, bytes.data() + result.count, bytes.size() - result.count); });
+    if (put <= 0) {
+      // A write that takes nothing without an error means the disk is full.
+      result.error = put < 0 ? DosErrorFromErrno(errno, native_path_) : DosError::DiskFull;
+      break;
+    }
+    result.count += static_cast<std::size_t>(put);
+  }
+  return result;
+}
+
+IoResult DosFile::Write(std::string_view text) {
+  return Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+DosError DosFile::Seek(std::uint64_t position) {
+  if (!IsOpen()) return DosError::InvalidHandle;
+  if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return DosError::AccessDenied;
+  }
+  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+    return DosErrorFromErrno(errno, native_path_);
+  }
+  return DosError::None;
+}
+
+std::uint64_t DosFile::Position() const {
+  if (!IsOpen()) return 0;
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+std::uint64_t DosFile::Size() const {
+  struct stat info {};
+  if (!IsOpen() || ::fstat(fd_, &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+DosError DosFile::Close() {
+  if (!IsOpen()) return DosError::InvalidHandle;
+  // close() is not repeated after EINTR: on Linux the descriptor is gone either way.
+  const int closed = ::close(std::exchange(fd_, -1));
+  if (closed != 0 && errno != EINTR) return DosErrorFromErrno(errno, native_path_);
+  return DosError::None;
+}
+
+}  // namespace platform

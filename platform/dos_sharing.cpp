@@ -1,0 +1,63 @@
+// Sharing codes to lock kinds, and taking the lock.
+#include "platform/dos_sharing.h"
+
+#include <fcntl.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/retry_eintr.h"
+
+namespace platform {
+
+namespace {
+
+struct SharingMapping {
+  std::uint8_t sharing_bits;
+  SharingLock lock;
+};
+
+// Deny-read allows others to write but not to read; with only shared and exclusive locks
+// the nearest safe choice is the exclusive lock.
+constexpr std::array kSharingTable{
+    SharingMapping{open_mode::kCompat, SharingLock::None},
+    SharingMapping{open_mode::kDenyAll, SharingLock::Exclusive},
+    SharingMapping{open_mode::kDenyWrite, SharingLock::Shared},
+    SharingMapping{open_mode::kDenyRead, SharingLock::Exclusive},
+    SharingMapping{open_mode::kDenyNone, SharingLock::None},
+};
+
+}  // namespace
+
+std::optional<SharingLock> LockForSharing(std::uint8_t sharing_bits) {
+  for (const SharingMapping& mapping : kSharingTable) {
+    if (mapping.sharing_bits == sharing_bits) return mapping.lock;
+  }
+  return std::nullopt;
+}
+
+DosError TakeSharingLock(int fd, SharingLock lock) {
+  if (lock == SharingLock::None) return DosError::None;
+  struct flock whole_file {};
+  whole_file.l_type = lock == SharingLock::Shared ? F_RDLCK : F_WRLCK;
+  whole_file.l_whence = SEEK_SET;
+  whole_file.l_start = 0;
+  whole_file.l_len = 0;  // to the end of the file, however long it grows
+  whole_file.l_pid = 0;  // required for open-file-description locks
+  if (RetryOnEintr([&] { return ::fcntl(fd, F_OFD_SETLK, &whole_file); }) == 0) {
+    return DosError::None;
+  }
+  switch (errno) {
+    case EAGAIN:
+    case EACCES:
+      return DosError::SharingViolation;
+    case ENOLCK:
+    case EINVAL:
+    case EOPNOTSUPP:
+      return DosError::None;  // no locks on this file system
+    default:
+      return DosError::AccessDenied;
+  }
+}
+
+}  // namespace platform
