@@ -1,2 +1,23 @@
-// Placeholder until the real platform lands.
-int main() { return 0; }
+// norvel: the rules door for Remote Access. The BBS starts it for a caller; it reads no
+// arguments of its own, only the drop files in the directory it was started in and the
+// kit's settings in the environment. Its exit code is the BBS's errorlevel.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "app/door_flow.h"
+#include "kit/session/program.h"
+#include "platform/real/real_platform.h"
+
+int main(int argc, char** argv) {
+  auto created = platform::RealPlatform::Create(argc, argv);
+  if (auto* message = std::get_if<std::string>(&created)) {
+    // A setting the machine cannot run with: the door stops as it does for any other
+    // configuration error, with its message and errorlevel 0.
+    std::fprintf(stderr, "norvel: %s\n", message->c_str());
+    return 0;
+  }
+  auto& host = *std::get<std::unique_ptr<platform::RealPlatform>>(created);
+  return kovi::RunKitProgram(host, norvel::RunNorvelDoor);
+}

@@ -1,0 +1,65 @@
+// Local time for the BIOS tick count and the DOS date and time.
+#include "platform/real/clock.h"
+
+#include <time.h>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+struct LocalTime {
+  tm fields{};
+  long micros = 0;
+};
+
+LocalTime ReadLocalTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  LocalTime t;
+  ::localtime_r(&now.tv_sec, &t.fields);
+  t.micros = now.tv_nsec / 1000;
+  return t;
+}
+
+}  // namespace
+
+std::int64_t MsUntilTick(std::uint64_t micros_of_day, std::uint32_t tick) {
+  if (tick <= TicksAtMicros(micros_of_day)) return 0;
+  // The first microsecond at which the count reaches the tick, capped at midnight.
+  std::uint64_t target = kMicrosPerDay;
+  if (tick < TicksAtMicros(kMicrosPerDay)) {
+    target = (static_cast<std::uint64_t>(tick) * 65536ULL * 1'000'000ULL + 1193181ULL) / 1193182ULL;
+  }
+  return static_cast<std::int64_t>((target - micros_of_day + 999) / 1000);
+}
+
+std::uint64_t LocalMicrosOfDay() {
+  const LocalTime t = ReadLocalTime();
+  const auto seconds = static_cast<std::uint64_t>(t.fields.tm_hour * 3600 + t.fields.tm_min * 60 +
+                                                  std::min(t.fields.tm_sec, 59));
+  return seconds * 1'000'000ULL + static_cast<std::uint64_t>(t.micros);
+}
+
+DateTime LocalNow() {
+  const LocalTime t = ReadLocalTime();
+  DateTime d;
+  d.year = t.fields.tm_year + 1900;
+  d.month = t.fields.tm_mon + 1;
+  d.day = t.fields.tm_mday;
+  d.weekday = t.fields.tm_wday;
+  d.hour = t.fields.tm_hour;
+  d.minute = t.fields.tm_min;
+  d.second = std::min(t.fields.tm_sec, 59);  // a leap second stays within the minute
+  d.hundredths = static_cast<int>(t.micros / 10000);
+  return d;
+}
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace platform

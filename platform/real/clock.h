@@ -1,0 +1,30 @@
+// The PC's clocks from Linux time: the BIOS tick count since local midnight (65536 /
+// 1193182 seconds a tick, so 1573040 ticks a day) and the local date and time.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+inline constexpr std::uint64_t kMicrosPerDay = 86'400'000'000ULL;
+
+// The tick count at a time of day, exactly: microseconds * 1193182 / (65536 * 10^6).
+constexpr std::uint32_t TicksAtMicros(std::uint64_t micros_of_day) {
+  return static_cast<std::uint32_t>(micros_of_day * 1193182ULL / (65536ULL * 1'000'000ULL));
+}
+
+// Milliseconds from a time of day until the tick count reaches `tick` (rounded up, so the
+// count has reached it on waking). 0 when it already has; a tick beyond the end of the day
+// is reached at midnight at the latest, when the count starts again.
+std::int64_t MsUntilTick(std::uint64_t micros_of_day, std::uint32_t tick);
+
+// Local time of day in microseconds, and the local date and time.
+std::uint64_t LocalMicrosOfDay();
+DateTime LocalNow();
+
+// A clock for measuring intervals.
+std::int64_t MonotonicMs();
+
+}  // namespace platform

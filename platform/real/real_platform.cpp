@@ -1,0 +1,170 @@
+// RealPlatform: creation from the environment, the local console and its keys, the
+// environment and running programs.
+#include "platform/real/real_platform.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/real/clock.h"
+#include "platform/real/cp437.h"
+#include "platform/real/fd_io.h"
+#include "platform/real/process.h"
+#include "platform/real/program_path.h"
+
+namespace platform {
+
+namespace {
+
+std::optional<std::string> EnvValue(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> CurrentDirectory() {
+  std::array<char, PATH_MAX> buffer{};
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
+  return std::string(buffer.data());
+}
+
+// Standard input gives local keys only when it is the very terminal the console is shown
+// on; a file, a pipe, /dev/null or another terminal never does.
+bool StdinIsConsoleTerminal() {
+  struct stat in {}, out {};
+  if (::isatty(STDIN_FILENO) == 0 || ::fstat(STDIN_FILENO, &in) != 0 ||
+      ::fstat(STDOUT_FILENO, &out) != 0) {
+    return false;
+  }
+  return in.st_rdev == out.st_rdev;
+}
+
+// The text as a line for standard error: code page 437 shown as UTF-8, no CR.
+std::string DiagnosticLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == '\r') continue;
+    if (byte < 0x80) line.push_back(c);
+    else AppendCp437(line, byte);
+  }
+  if (line.empty() || line.back() != '\n') line.push_back('\n');
+  return line;
+}
+
+}  // namespace
+
+std::variant<std::unique_ptr<RealPlatform>, std::string> RealPlatform::Create(int argc,
+                                                                               char** argv) {
+  const auto cwd = CurrentDirectory();
+  if (!cwd) return std::string("The current directory cannot be read: ") + std::strerror(errno);
+  auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0);
+  if (auto* error = std::get_if<std::string>(&settings)) return std::move(*error);
+  const std::string_view argv0 = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  auto platform = std::make_unique<RealPlatform>(Key{}, std::get<Settings>(settings), *cwd,
+                                                 ProgramPathFromArgv0(argv0, *cwd, EnvValue("PATH")));
+  if (platform->signal_fd_ < 0) {
+    return std::string("SIGTERM, SIGHUP and SIGINT cannot be received through a signalfd");
+  }
+  if (platform->settings_.console == ConsoleKind::Tty && !platform->terminal_) {
+    return std::string("KOVI_CONSOLE: the terminal cannot be put into raw mode");
+  }
+  return platform;
+}
+
+RealPlatform::RealPlatform(Key, const Settings& settings, std::string cwd, std::string program_path)
+    : settings_(settings),
+      files_(std::move(cwd), EnvValue),
+      program_path_(std::move(program_path)) {
+  BlockSignals();
+  if (settings_.console == ConsoleKind::Tty) {
+    terminal_ = TerminalMode::Enter(STDOUT_FILENO);
+    const bool line_on_stdin = settings_.line.backend == LineSetting::Backend::Fd && settings_.line.fd == 0;
+    if (terminal_ && !line_on_stdin && StdinIsConsoleTerminal()) key_fd_ = STDIN_FILENO;
+  }
+}
+
+RealPlatform::~RealPlatform() {
+  Present();
+  terminal_.reset();
+  RestoreSignals();
+}
+
+void RealPlatform::Present() {
+  if (terminal_ && !terminal_->Suspended()) renderer_.Present(STDOUT_FILENO, grid_, !cursor_hidden_);
+}
+
+void RealPlatform::SetCursorShape(std::uint8_t start, std::uint8_t) {
+  cursor_hidden_ = (start & 0x20) != 0;
+}
+
+void RealPlatform::Diagnostic(std::string_view line) {
+  // On the terminal the local screen shows the message already; a log receives it always.
+  if (ConsoleShown() && ::isatty(STDERR_FILENO) != 0) return;
+  WriteAll(STDERR_FILENO, DiagnosticLine(line));
+}
+
+void RealPlatform::ReadTerminal() {
+  while (key_fd_ >= 0) {
+    pollfd p{key_fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return;
+    if ((p.revents & POLLIN) == 0) {
+      key_fd_ = -1;  // the terminal hung up: no key can come any more
+      return;
+    }
+    std::array<char, 256> buffer{};
+    const ssize_t n = ::read(key_fd_, buffer.data(), buffer.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      key_fd_ = -1;
+      return;
+    }
+    decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    last_key_byte_ms_ = MonotonicMs();
+  }
+}
+
+void RealPlatform::FlushStaleEscape() {
+  if (decoder_.Pending() &&
+      MonotonicMs() - last_key_byte_ms_ >= TerminalKeyDecoder::kEscapeTimeoutMs) {
+    decoder_.Timeout();
+  }
+}
+
+bool RealPlatform::KeyPressed() {
+  ReadTerminal();
+  FlushStaleEscape();
+  return decoder_.HasKey();
+}
+
+std::uint8_t RealPlatform::ReadKey() {
+  for (;;) {
+    if (KeyPressed()) return decoder_.TakeKey();
+    // Nobody can type, or a signal waits for the program's next poll: Escape, so that a
+    // waiting reader comes back instead of blocking for ever.
+    if (key_fd_ < 0 && !decoder_.Pending()) return 27;
+    Present();
+    if (PollInputs(decoder_.Pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : -1)) return 27;
+  }
+}
+
+std::optional<std::string> RealPlatform::GetEnv(std::string_view name) { return EnvValue(name); }
+
+ExecResult RealPlatform::Execute(std::string_view program, std::string_view parameters) {
+  if (terminal_) terminal_->Suspend();
+  const ExecResult result = RunProgram(files_, program, parameters);
+  if (terminal_) {
+    terminal_->Resume();
+    renderer_.Invalidate();  // the program drew on the terminal: draw everything again
+    Present();
+  }
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+// The platform on Linux: the console grid shown in the terminal (or kept in memory), keys
+// from that terminal, the BIOS tick count from the local time of day, waiting with poll()
+// on the terminal and a signalfd, DOS files through DosFileSystem, programs run without a
+// shell, and the caller's line as configured by KOVI_LINE.
+#pragma once
+
+#include <signal.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/platform.h"
+#include "platform/real/settings.h"
+#include "platform/real/terminal_keys.h"
+#include "platform/real/terminal_mode.h"
+#include "platform/real/terminal_renderer.h"
+
+namespace platform {
+
+class RealPlatform : public Platform {
+  struct Key {
+    explicit Key() = default;
+  };
+
+ public:
+  // The platform for this process, from the environment's settings; argv[0] gives the
+  // program's path. On a bad setting (or when the terminal or the signals cannot be set
+  // up) the one-line message to show instead.
+  static std::variant<std::unique_ptr<RealPlatform>, std::string> Create(int argc, char** argv);
+
+  RealPlatform(Key, const Settings& settings, std::string cwd, std::string program_path);
+  ~RealPlatform() override;
+  RealPlatform(const RealPlatform&) = delete;
+  RealPlatform& operator=(const RealPlatform&) = delete;
+
+  const Settings& CurrentSettings() const { return settings_; }
+
+  ConsoleGrid& Console() override { return grid_; }
+  bool KeyPressed() override;
+  std::uint8_t ReadKey() override;
+  void SetCursorShape(std::uint8_t start, std::uint8_t end) override;
+  bool ConsoleShown() const override { return terminal_ != nullptr; }
+  void Diagnostic(std::string_view line) override;
+  std::uint8_t VideoMode() const override { return 3; }
+  std::optional<std::uint16_t> DesqviewVideoBuffer(std::uint16_t) override { return std::nullopt; }
+  std::span<std::uint8_t, ConsoleGrid::kBytes> VideoMemory(std::uint16_t) override {
+    return grid_.Memory();
+  }
+  std::uint32_t TickCount() override;
+  DateTime Now() override;
+  void Sleep(unsigned milliseconds) override;
+  void Wait(std::optional<std::uint32_t> wake_tick) override;
+  Signal TakeSignal() override;
+  DosFileSystem& Files() override { return files_; }
+  std::optional<std::string> GetEnv(std::string_view name) override;
+  std::string ProgramPath() override { return program_path_; }
+  ExecResult Execute(std::string_view program, std::string_view parameters) override;
+  SerialDriver& Driver() override { return driver_; }
+  void SpeakerOff() override {}
+
+ private:
+  void Present();
+  // Reads what the terminal has sent so far into the decoder, without waiting.
+  void ReadTerminal();
+  // A pending ESC whose sequence did not go on within the escape timeout is a key now.
+  void FlushStaleEscape();
+  // Milliseconds poll() may sleep: until `wake_tick`, or the escape timeout; -1 for ever.
+  int WaitTimeout(std::optional<std::uint32_t> wake_tick);
+  // Sleeps in poll() on the terminal and the signals; true when a signal is waiting.
+  bool PollInputs(int timeout_ms);
+  void BlockSignals();
+  void RestoreSignals();
+
+  Settings settings_;
+  ConsoleGrid grid_;
+  DosFileSystem files_;
+  NoSerialDriver driver_;  // the line backends of KOVI_LINE plug in here
+  std::string program_path_;
+  std::unique_ptr<TerminalMode> terminal_;
+  TerminalRenderer renderer_;
+  TerminalKeyDecoder decoder_;
+  int key_fd_ = -1;  // the terminal keys come from; -1 when no key can arrive
+  std::int64_t last_key_byte_ms_ = 0;
+  bool cursor_hidden_ = false;
+  int signal_fd_ = -1;
+  sigset_t saved_mask_{};
+  struct sigaction saved_sigpipe_ {};
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+// RealPlatform: time, the wait where the program rests, and the signals of the BBS.
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+
+#include "platform/real/clock.h"
+#include "platform/real/real_platform.h"
+
+namespace platform {
+
+namespace {
+
+sigset_t BbsSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGINT);  // only from kill(): in raw mode Ctrl-C is the key 3
+  return set;
+}
+
+}  // namespace
+
+std::uint32_t RealPlatform::TickCount() { return TicksAtMicros(LocalMicrosOfDay()); }
+
+DateTime RealPlatform::Now() { return LocalNow(); }
+
+void RealPlatform::Sleep(unsigned milliseconds) {
+  timespec left{static_cast<time_t>(milliseconds / 1000),
+                static_cast<long>(milliseconds % 1000) * 1'000'000L};
+  while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+  }
+}
+
+int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
+  std::int64_t ms = -1;
+  if (wake_tick) ms = std::min<std::int64_t>(MsUntilTick(LocalMicrosOfDay(), *wake_tick), INT_MAX);
+  if (decoder_.Pending()) {
+    const std::int64_t left =
+        std::max<std::int64_t>(0, last_key_byte_ms_ + TerminalKeyDecoder::kEscapeTimeoutMs - MonotonicMs());
+    ms = ms < 0 ? left : std::min(ms, left);
+  }
+  return static_cast<int>(ms);
+}
+
+bool RealPlatform::PollInputs(int timeout_ms) {
+  std::array<pollfd, 2> fds{{{signal_fd_, POLLIN, 0}, {key_fd_, POLLIN, 0}}};
+  const nfds_t count = key_fd_ >= 0 ? 2 : 1;
+  if (::poll(fds.data(), count, timeout_ms) <= 0) return false;  // timeout, or EINTR
+  ReadTerminal();
+  return (fds[0].revents & POLLIN) != 0;
+}
+
+void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
+  Present();
+  if (KeyPressed()) return;
+  const int timeout = WaitTimeout(wake_tick);
+  if (timeout != 0) PollInputs(timeout);
+  FlushStaleEscape();
+}
+
+Signal RealPlatform::TakeSignal() {
+  signalfd_siginfo info{};
+  while (::read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    if (info.ssi_signo == SIGHUP) return Signal::HangUp;
+    if (info.ssi_signo == SIGTERM || info.ssi_signo == SIGINT) return Signal::Terminate;
+  }
+  return Signal::None;
+}
+
+void RealPlatform::BlockSignals() {
+  const sigset_t set = BbsSignals();
+  ::pthread_sigmask(SIG_BLOCK, &set, &saved_mask_);
+  signal_fd_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  // A write to a caller who is gone fails with EPIPE instead of ending the program.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &saved_sigpipe_);
+}
+
+void RealPlatform::RestoreSignals() {
+  if (signal_fd_ >= 0) {
+    while (TakeSignal() != Signal::None) {
+    }  // taken now, so that unblocking does not deliver them to a program that is ending
+    ::close(signal_fd_);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  ::sigaction(SIGPIPE, &saved_sigpipe_, nullptr);
+}
+
+}  // namespace platform

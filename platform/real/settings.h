@@ -1,0 +1,81 @@
+// The settings of the real platform, read from the environment: how the caller's line is
+// reached, where the local console is shown, and what each DOS drive letter stands for.
+// Every setting is one row of kSettings (name, kind, values, default, help); the README
+// list is made from the same rows (FormatSettingsHelp). A bad value is one line of
+// message naming the setting, never a silent default.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+enum class SettingKind : std::uint8_t { Line, Console, Drive };
+
+struct SettingInfo {
+  std::string_view name;  // for the drives, the pattern KOVI_DRIVE_C ... KOVI_DRIVE_Z
+  SettingKind kind;
+  std::string_view values;
+  std::string_view default_value;
+  std::string_view help;
+};
+
+inline constexpr std::array kSettings = {
+    SettingInfo{"KOVI_LINE", SettingKind::Line,
+                "stdio | fd:N | tcp:HOST:PORT | unix:PATH | listen:[HOST:]PORT | serial:DEVICE, "
+                "each optionally followed by ,telnet and/or ,utf8",
+                "unset: no driver",
+                "How the caller's line (the FOSSIL port) is reached; unset, no driver answers."},
+    SettingInfo{"KOVI_CONSOLE", SettingKind::Console, "tty | socket:PATH | none",
+                "tty when standard output is a terminal that KOVI_LINE does not use (stdio, fd:1), else none",
+                "Where the local console is shown; with none it exists in memory only and no "
+                "local keys arrive."},
+    SettingInfo{"KOVI_DRIVE_C ... KOVI_DRIVE_Z", SettingKind::Drive, "an existing directory",
+                "unset: the drive is not mapped",
+                "The Linux directory a DOS drive letter in a path from a BBS file stands for; "
+                "a path on an unmapped drive does not exist."},
+};
+
+struct LineSetting {
+  enum class Backend : std::uint8_t { None, Stdio, Fd, Tcp, Unix, Listen, Serial };
+  Backend backend = Backend::None;
+  int fd = -1;             // Fd
+  std::string host;        // Tcp, Listen (loopback when not given)
+  std::uint16_t port = 0;  // Tcp, Listen
+  std::string path;        // Unix: the socket; Serial: the device
+  bool telnet = false;
+  bool utf8 = false;
+  bool operator==(const LineSetting&) const = default;
+};
+
+enum class ConsoleKind : std::uint8_t { Tty, None, Socket };
+
+struct ConsoleSetting {
+  ConsoleKind kind = ConsoleKind::None;
+  std::string socket_path;  // Socket
+};
+
+struct Settings {
+  LineSetting line;
+  ConsoleKind console = ConsoleKind::None;
+};
+
+using SettingsEnv = std::function<std::optional<std::string>(std::string_view)>;
+
+// Each setting parsed on its own; the error is the one-line message.
+std::variant<LineSetting, std::string> ParseLineSetting(std::string_view value);
+std::variant<ConsoleSetting, std::string> ParseConsoleSetting(std::string_view value);
+
+// All settings from `env` (an empty value counts as unset). `stdout_is_terminal` decides
+// the console's default.
+std::variant<Settings, std::string> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal);
+
+// Every setting with its values, default and help, one paragraph each.
+std::string FormatSettingsHelp();
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Shows the console grid in a terminal as a diff: it keeps the screen it drew last and
+// sends only the cells that changed, with the cheapest cursor move and only the SGR
+// attributes that changed, then puts the cursor where the grid has it. The grid is drawn
+// in the terminal's top-left 80 x 25 cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/console_grid.h"
+
+namespace platform {
+
+class TerminalRenderer {
+ public:
+  // The bytes that turn the terminal's screen into `grid`, ending with the cursor at the
+  // grid's cursor, shown or hidden; a bell when `bell`. Empty when nothing changed. The
+  // first frame, and the first after Invalidate, clears the terminal and draws every cell.
+  std::string Frame(const ConsoleGrid& grid, bool cursor_visible, bool bell = false);
+  // Draws the frame (and the bells rung since the last one) on a terminal in one write.
+  void Present(int fd, ConsoleGrid& grid, bool cursor_visible);
+  // The terminal's contents are unknown (another program used it): draw everything next.
+  void Invalidate() { drawn_valid_ = false; }
+
+ private:
+  void DrawCell(std::string& out, const ConsoleGrid& grid, int x, int y);
+  void MoveTo(std::string& out, const ConsoleGrid& grid, int x, int y);
+  void SetAttribute(std::string& out, std::uint8_t attr);
+
+  std::array<std::uint8_t, ConsoleGrid::kBytes> drawn_{};
+  bool drawn_valid_ = false;
+  // What the terminal has now; nothing when unknown.
+  std::optional<std::uint8_t> attr_;
+  int x_ = 0, y_ = 0;  // the terminal cursor, 0 when unknown
+  std::optional<bool> cursor_visible_;
+};
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// The demo as a sysop runs it: the door on the sample BBS in a real (pseudo-)terminal,
+// answered with Enter, ending with exit code 0 and the terminal exactly as it was.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <sys/ioctl.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool SameTerminal(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class Terminal {
+ public:
+  Terminal() {
+    winsize size{25, 80, 0, 0};
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "no pty";
+  }
+  ~Terminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+  }
+  termios Settings() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+  void Start(const std::string& script, const std::string& build, const std::string& sample) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      dup2(slave_, 2);
+      setenv("TERM", "xterm", 1);
+      unsetenv("KOVI_CONSOLE");
+      unsetenv("KOVI_LINE");
+      execl("/bin/bash", "bash", script.c_str(), build.c_str(), sample.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  // Reads what the terminal shows until `text` has appeared or the time is up.
+  bool ReadUntil(const std::string& text, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (output_.find(text) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left <= 0ms) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      output_.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  // The exit status once the program has ended, -1 when it did not end in time.
+  int WaitForExit(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        ReadUntil("\x01never", 100ms);  // collect the last frame
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      ReadUntil("\x01never", 50ms);
+    }
+    return -1;
+  }
+  const std::string& Output() const { return output_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+TEST(DemoInTerminal, RunsTheSampleBbsAndRestoresTheTerminal) {
+  std::filesystem::path sample =
+      std::filesystem::temp_directory_path() / ("norvel-demo-" + std::to_string(std::random_device{}()));
+  Terminal term;
+  termios before = term.Settings();
+  term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
+
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  EXPECT_FALSE(SameTerminal(term.Settings(), before)) << "the door should put the terminal in raw mode";
+  // The rules, then the two questions: Enter on each.
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(200ms);
+    term.Type("\r");
+  }
+  EXPECT_EQ(term.WaitForExit(20s), 0) << term.Output();
+  EXPECT_TRUE(SameTerminal(term.Settings(), before));
+  const std::string& out = term.Output();
+  auto entered = out.find("\x1b[?1049h");
+  auto left = out.rfind("\x1b[?1049l");
+  ASSERT_NE(entered, std::string::npos);
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_LT(entered, left);
+  // The changed user record went back to the BBS.
+  EXPECT_TRUE(std::filesystem::exists(sample / "RA" / "EXITINFO.BBS"));
+  std::filesystem::remove_all(sample);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The rafile command line: files written, messages and exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/rafile/cli.h"
+
+namespace rafile {
+namespace {
+
+class RafileCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("rafile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  int Run(std::vector<std::string> args) {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    out_.str("");
+    err_.str("");
+    return RunRafile(views, out_, err_);
+  }
+  std::string Path(std::string_view name) const { return (dir_ / name).string(); }
+  std::string Contents(std::string_view name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(RafileCli, WritesARecordFile) {
+  ASSERT_EQ(Run({"exitinfo", Path("EXITINFO.BBS"), "UserName=John", "TimeLimit=30"}), kExitOk) << err_.str();
+  std::string file = Contents("EXITINFO.BBS");
+  ASSERT_EQ(file.size(), 2363u);
+  EXPECT_EQ(file.substr(241, 5), "\x04John");
+  EXPECT_EQ(file[1293], 30);
+  EXPECT_TRUE(err_.str().empty());
+}
+
+TEST_F(RafileCli, AnErrorNamesTheFieldExitsWith2AndWritesNothing) {
+  EXPECT_EQ(Run({"exitinfo", Path("EXITINFO.BBS"), "UserName=John", "TimeLimt=30"}), kExitUsage);
+  EXPECT_NE(err_.str().find("unknown field 'TimeLimt'"), std::string::npos) << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "EXITINFO.BBS"));
+}
+
+TEST_F(RafileCli, UsageErrorsExitWith2) {
+  EXPECT_EQ(Run({}), kExitUsage);
+  EXPECT_NE(err_.str().find("Usage"), std::string::npos);
+  EXPECT_EQ(Run({"exitinfo"}), kExitUsage);
+  EXPECT_EQ(Run({"frobnicate", Path("X")}), kExitUsage);
+  EXPECT_EQ(Run({"pagestat", Path("PAGESTAT.RA")}), kExitUsage);
+  EXPECT_EQ(Run({"dorinfo", Path("DORINFO1.DEF")}), kExitUsage);
+  EXPECT_EQ(Run({"fields", "ral"}), kExitUsage);
+  EXPECT_EQ(Run({"exitinfo", Path("no-such-dir/EXITINFO.BBS")}), kExitUsage);
+  EXPECT_NE(err_.str().find("cannot write"), std::string::npos) << err_.str();
+  EXPECT_EQ(Run({"--help"}), kExitOk);
+  EXPECT_NE(out_.str().find("MenuStack.N"), std::string::npos);
+}
+
+TEST_F(RafileCli, DorInfoHasThePortOnTheFourthLine) {
+  ASSERT_EQ(Run({"dorinfo", Path("DORINFO1.DEF"), "0", "UserFirstName=SAMPLE", "usercity=Springfield"}), kExitOk)
+      << err_.str();
+  EXPECT_EQ(Contents("DORINFO1.DEF"),
+            "REMOTE ACCESS BBS\r\nSYSOP\r\n\r\nCOM0\r\n0 BAUD,N,8,1\r\n 0\r\nSAMPLE\r\n\r\nSpringfield\r\n1\r\n0\r\n0\r\n");
+  ASSERT_EQ(Run({"dorinfo", Path("DORINFO1.DEF"), "CO"}), kExitOk);
+  EXPECT_EQ(Contents("DORINFO1.DEF").substr(0, 28), "REMOTE ACCESS BBS\r\nSYSOP\r\n\r\n");
+  EXPECT_NE(Contents("DORINFO1.DEF").find("\r\nCO\r\n"), std::string::npos);
+  EXPECT_EQ(Run({"dorinfo", Path("DORINFO1.DEF"), "2", "Port=3"}), kExitUsage);
+}
+
+TEST_F(RafileCli, PageStatHoldsTheValue) {
+  ASSERT_EQ(Run({"pagestat", Path("PAGESTAT.RA"), "2"}), kExitOk);
+  EXPECT_EQ(Contents("PAGESTAT.RA"), "2\r\n");
+}
+
+TEST_F(RafileCli, RalFileFromArguments) {
+  ASSERT_EQ(Run({"ral", Path("ENGLISH.RAL"), "2:0:N No", "1:10:Y Yes"}), kExitOk) << err_.str();
+  EXPECT_EQ(Contents("ENGLISH.RAL"), std::string("\x02\x00\x06\x00\x0C\x00\x0AY Yes\x00N No", 17));
+}
+
+TEST_F(RafileCli, FieldsListsNamesOffsetsAndNumberedEntries) {
+  ASSERT_EQ(Run({"fields", "exitinfo"}), kExitOk);
+  EXPECT_NE(out_.str().find("UserName                 241      text 35"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("MenuStack.1..50"), std::string::npos);
+  EXPECT_NE(out_.str().find("flags such as A1,B3"), std::string::npos);
+  ASSERT_EQ(Run({"fields", "dorinfo"}), kExitOk);
+  EXPECT_NE(out_.str().find("UserCity"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rafile

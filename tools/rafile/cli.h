@@ -1,0 +1,20 @@
+// The rafile command line: the command word picks the file kind, the output path comes
+// next, then the values. Messages go to `err`; the result is the program's exit code,
+// 0 when the file was written and 2 when anything was wrong (nothing is written then).
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace rafile {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
+
+int RunRafile(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+// The text of "rafile --help".
+std::string_view UsageText();
+
+}  // namespace rafile

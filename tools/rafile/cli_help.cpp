@@ -1,0 +1,47 @@
+#include "tools/rafile/cli.h"
+
+namespace rafile {
+
+std::string_view UsageText() {
+  return R"(Usage: rafile COMMAND OUT [VALUES...]
+Writes one Remote Access file OUT, replacing it. Record files start from zero bytes.
+
+Record files, values as Name=Value:
+  rafile exitinfo OUT Name=Value...     EXITINFO.BBS, one record of 2363 bytes
+  rafile config   OUT Name=Value...     CONFIG.RA (6331 bytes; ConfigVersion 0x200 unless given)
+  rafile modem    OUT Name=Value...     MODEM.RA (1159 bytes)
+  rafile limits   OUT --record Name=Value... [--record ...]   LIMITS.RA, 80 bytes a record
+  rafile useron   OUT --record Name=Value... [--record ...]   USERON.BBS, 214 bytes a record
+  rafile language OUT --record Name=Value... [--record ...]   LANGUAGE.RA, 466 bytes a record
+  rafile fields KIND                    lists the names of KIND (also: fields dorinfo)
+
+  Each --record starts the next record; an empty one is a record of zeros.
+  Names are those of "rafile fields", in any case. Later assignments win.
+  Values by type:
+    byte, word, integer, long   decimal, or hexadecimal after 0x; a sign for integer
+                                and long; out of range is an error
+    boolean                     0, 1, true or false
+    text N                      cut to N characters; \xNN is the byte NN, \\ one
+                                backslash, any other backslash stays (C:\RA\ as is)
+    N bytes                     byte values separated by commas or blanks, from the
+                                field's start; the rest of the field is cleared
+    UserFlags                   also flags such as A1,B3 or A1B3 (sets A-D, flags 1-8)
+  Numbered entries: MenuStack.N=NAME (N 1-50) in exitinfo; PagingStart.N=HH:MM and
+  PagingEnd.N=HH:MM (N 0 Sunday to 6 Saturday) and SysopFunctionKeys.N=TEXT (N 1-10)
+  in config.
+
+Other files:
+  rafile ral OUT N:COLOUR:TEXT...       a .RAL language file: text number N (from 1),
+                                        colour attribute (0 none), the text with the
+                                        escapes above; end a key prompt with \xFF
+  rafile dorinfo OUT PORT [Name=Value...]
+                                        DORINFO1.DEF; PORT n gives the line COMn, any
+                                        other PORT is the fourth line as it stands
+  rafile pagestat OUT VALUE             PageStat.RA holding VALUE (1 paging hours,
+                                        2 sysop not available, 3 available)
+
+Errors are reported on standard error with exit code 2; nothing is written then.
+)";
+}
+
+}  // namespace rafile

@@ -1,0 +1,32 @@
+// Reading the values of rafile's arguments: numbers, switches, texts with escapes and
+// lists of byte values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rafile {
+
+// A whole number in decimal or, after "0x", in hexadecimal, with an optional sign, and
+// within [low, high]. Anything else gives nothing.
+std::optional<std::int64_t> ParseNumber(std::string_view text, std::int64_t low, std::int64_t high);
+
+// 0, 1, true or false (in any case).
+std::optional<bool> ParseSwitch(std::string_view text);
+
+// The bytes of a text argument: "\xNN" (two hexadecimal digits) stands for that byte and
+// "\\" for one backslash; every other character, a lone backslash included, stands for
+// itself, so DOS paths such as C:\RA\ need no doubling.
+std::string Unescape(std::string_view text);
+
+// Byte values separated by commas and/or blanks, each a number of ParseNumber from 0 to
+// 255. An empty text is an empty list.
+std::optional<std::vector<std::uint8_t>> ParseByteList(std::string_view text);
+
+// Equal ignoring the case of ASCII letters.
+bool SameName(std::string_view a, std::string_view b);
+
+}  // namespace rafile
