@@ -48,6 +48,24 @@ fs::path MakeBbs() {
   return root;
 }
 
+// Processor time (from the scheduler, in nanoseconds) and voluntary context switches of
+// a running process, from /proc.
+struct Sample {
+  long long cpu_ns = 0;
+  long switches = 0;
+};
+
+Sample SampleOf(pid_t pid) {
+  Sample s;
+  std::string dir = "/proc/" + std::to_string(pid);
+  std::ifstream(dir + "/schedstat") >> s.cpu_ns;
+  std::ifstream status(dir + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) s.switches = std::stol(line.substr(24));
+  }
+  return s;
+}
+
 std::string DefaultDoor() {
   return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "norvel").string();
 }
@@ -69,24 +87,30 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, (root / "RA").c_str());
   pid_t pid = 0;
   if (posix_spawn(&pid, door.c_str(), &actions, nullptr, args.data(), env.data()) != 0) {
     std::fprintf(stderr, "cannot start %s\n", door.c_str());
     return 1;
   }
+  // The start-up is not part of the wait: measure from one second in.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Sample start = SampleOf(pid);
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  Sample end = SampleOf(pid);
   kill(pid, SIGTERM);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   fs::remove_all(root);
 
-  double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-  std::printf("door waiting %d s for a key: %.1f ms processor time (%.4f %% of one core), "
-              "%ld voluntary context switches, exit code %d\n",
-              seconds, cpu_ms, cpu_ms / (seconds * 10.0), usage.ru_nvcsw,
+  double wait_ms = static_cast<double>(end.cpu_ns - start.cpu_ns) / 1e6;
+  double total_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+  std::printf("door waiting %d s for a key: %.3f ms processor time (%.5f %% of one core), "
+              "%ld wake-ups; whole run including start-up and end: %.1f ms; exit code %d\n",
+              seconds, wait_ms, wait_ms / (seconds * 10.0), end.switches - start.switches, total_ms,
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return 0;
 }

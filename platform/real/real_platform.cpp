@@ -46,16 +46,17 @@ bool StdinIsConsoleTerminal() {
 }
 
 // The text as a line for standard error: code page 437 shown as UTF-8, no CR.
-std::string DiagnosticLine(std::string_view text) {
-  std::string line;
+// The text as written for the local screen, made fit for a log: code page 437 as UTF-8,
+// CR LF as a plain line end, bells and other control bytes left out. Pieces of a line
+// arrive as separate writes and are passed on as they come.
+std::string DiagnosticText(std::string_view text) {
+  std::string out;
   for (char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '\r') continue;
-    if (byte < 0x80) line.push_back(c);
-    else AppendCp437(line, byte);
+    if (byte == '\n' || byte == '\t' || (byte >= 0x20 && byte < 0x80)) out.push_back(c);
+    else if (byte >= 0x80) AppendCp437(out, byte);
   }
-  if (line.empty() || line.back() != '\n') line.push_back('\n');
-  return line;
+  return out;
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ void RealPlatform::SetCursorShape(std::uint8_t start, std::uint8_t) {
 void RealPlatform::Diagnostic(std::string_view line) {
   // On the terminal the local screen shows the message already; a log receives it always.
   if (ConsoleShown() && ::isatty(STDERR_FILENO) != 0) return;
-  WriteAll(STDERR_FILENO, DiagnosticLine(line));
+  WriteAll(STDERR_FILENO, DiagnosticText(line));
 }
 
 void RealPlatform::ReadTerminal() {

@@ -89,7 +89,7 @@ TEST(RealPlatform, WithoutAConsoleNoKeyEverArrives) {
   EXPECT_EQ(p->ProgramPath().front(), '/');
 }
 
-TEST(RealPlatform, WritesDiagnosticsToStandardErrorAsUtf8Lines) {
+TEST(RealPlatform, PassesLocalOnlyTextToStandardErrorAsUtf8) {
   ScopedEnv env;
   env.Set("KOVI_CONSOLE", "none");
   auto p = CreateOrFail();
@@ -99,8 +99,9 @@ TEST(RealPlatform, WritesDiagnosticsToStandardErrorAsUtf8Lines) {
   ASSERT_GE(file, 0);
   const int saved_stderr = ::dup(STDERR_FILENO);
   ::dup2(file, STDERR_FILENO);
-  p->Diagnostic("\xfe Config.RA not found\r\n");
-  p->Diagnostic("no line end");
+  p->Diagnostic("\xfe Config.RA not found");
+  p->Diagnostic("\r\n");
+  p->Diagnostic("bells\a\a\a gone");
   ::dup2(saved_stderr, STDERR_FILENO);
   ::close(saved_stderr);
   char text[128] = {};
@@ -108,7 +109,7 @@ TEST(RealPlatform, WritesDiagnosticsToStandardErrorAsUtf8Lines) {
   ::close(file);
   ::unlink(path);
   EXPECT_EQ(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0),
-            "\xe2\x96\xa0 Config.RA not found\nno line end\n");
+            "\xe2\x96\xa0 Config.RA not found\nbells gone");
 }
 
 TEST(RealPlatform, RunsAProgramAndGivesItsExitCode) {
