@@ -92,6 +92,7 @@ class Terminal {
     return -1;
   }
   const std::string& Output() const { return output_; }
+  void Signal(int sig) { kill(pid_, sig); }
 
  private:
   int master_ = -1;
@@ -126,5 +127,29 @@ TEST(DemoInTerminal, RunsTheSampleBbsAndRestoresTheTerminal) {
   EXPECT_TRUE(std::filesystem::exists(sample / "RA" / "EXITINFO.BBS"));
   std::filesystem::remove_all(sample);
 }
+
+// The BBS ends a door with SIGTERM, or with SIGHUP when the caller is gone: the session
+// end still runs once, writes EXITINFO.BBS back and restores the terminal.
+class DoorSignalled : public ::testing::TestWithParam<int> {};
+
+TEST_P(DoorSignalled, EndsThroughTheSessionEnd) {
+  std::filesystem::path sample =
+      std::filesystem::temp_directory_path() / ("norvel-signal-" + std::to_string(std::random_device{}()));
+  Terminal term;
+  termios before = term.Settings();
+  term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  auto exit_info = sample / "RA" / "EXITINFO.BBS";
+  auto written_before = std::filesystem::last_write_time(exit_info);
+  std::this_thread::sleep_for(50ms);
+  term.Signal(GetParam());
+  EXPECT_EQ(term.WaitForExit(10s), 0) << term.Output();
+  EXPECT_TRUE(SameTerminal(term.Settings(), before));
+  EXPECT_GT(std::filesystem::last_write_time(exit_info), written_before);
+  std::filesystem::remove_all(sample);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheBbs, DoorSignalled, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& p) { return p.param == SIGTERM ? std::string("Term") : std::string("HangUp"); });
 
 }  // namespace
