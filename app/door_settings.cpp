@@ -1,9 +1,85 @@
 #include "app/door_settings.h"
 
-namespace norvel {
+#include <array>
+#include <variant>
 
-// Reading norvel.cfg comes with the control-file reader; until then every setting keeps
-// its start value, as with a missing file.
-void ReadDoorSettings(DoorSettings&) {}
+#include "kit/session/control_file.h"
+#include "kit/session/door_state.h"
+#include "kit/util/text.h"
+
+namespace norvel {
+namespace {
+
+using NumberField = std::int16_t DoorSettings::*;
+using TextSetter = void (*)(DoorSettings&, std::string_view);
+
+// A text is cut to its field's length as it is stored.
+template <auto Field>
+void SetText(DoorSettings& s, std::string_view value) {
+  s.*Field = value;
+}
+
+struct SettingKey {
+  std::string_view name;
+  std::variant<NumberField, TextSetter> target;
+};
+
+constexpr std::array kKeys = {
+    SettingKey{"MENU_X_POS", &DoorSettings::MENU_X_POS},
+    SettingKey{"MENU_Y_POS", &DoorSettings::MENU_Y_POS},
+    SettingKey{"WINDOW_X_POS", &DoorSettings::WINDOW_X_POS},
+    SettingKey{"WINDOW_Y_POS", &DoorSettings::WINDOW_Y_POS},
+    SettingKey{"WINDOW_LENGTH", &DoorSettings::WINDOW_LENGTH},
+    SettingKey{"WINDOW_WIDTH", &DoorSettings::WINDOW_WIDTH},
+    SettingKey{"TEXT_COLOR", &DoorSettings::TEXT_COLOR},
+    SettingKey{"MENU_COLOR", &DoorSettings::MENU_COLOR},
+    SettingKey{"LIGHTBAR_FOREGROUND_COLOR", &DoorSettings::LIGHTBAR_FOREGROUND_COLOR},
+    SettingKey{"LIGHTBAR_BACKGROUND_COLOR", &DoorSettings::LIGHTBAR_BACKGROUND_COLOR},
+    SettingKey{"BAR_1", &SetText<&DoorSettings::BAR_1>},
+    SettingKey{"BAR_2", &SetText<&DoorSettings::BAR_2>},
+    SettingKey{"BAR_3", &SetText<&DoorSettings::BAR_3>},
+    SettingKey{"BAR_4", &SetText<&DoorSettings::BAR_4>},
+    SettingKey{"BAR_5", &SetText<&DoorSettings::BAR_5>},
+    SettingKey{"BAR_6", &SetText<&DoorSettings::BAR_6>},
+    SettingKey{"ASK_HIDDEN", &SetText<&DoorSettings::ASK_HIDDEN>},
+    SettingKey{"HIDDEN_LEVEL", &DoorSettings::HIDDEN_LEVEL},
+    SettingKey{"NORMAL_LEVEL", &DoorSettings::NORMAL_LEVEL},
+    SettingKey{"START_FLAG", &SetText<&DoorSettings::START_FLAG>},
+    SettingKey{"NORMAL_FLAG", &SetText<&DoorSettings::NORMAL_FLAG>},
+};
+
+const SettingKey* FindKey(std::string_view name) {
+  for (const SettingKey& k : kKeys)
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+void Store(DoorSettings& settings, const SettingKey& key, std::string_view value) {
+  if (auto* number = std::get_if<NumberField>(&key.target)) {
+    settings.**number = static_cast<std::int16_t>(kovi::StrToLong(value) & 0xFFFF);
+  } else {
+    std::get<TextSetter>(key.target)(settings, value);
+  }
+}
+
+}  // namespace
+
+void ReadDoorSettings(DoorSettings& settings) {
+  kovi::ShortString path = kovi::Door().ProgramDir + "norvel.cfg";
+  kovi::ControlFile file;
+  if (!kovi::OpenControlFile(file, path)) return;
+  std::uint16_t line = 0;
+  kovi::ShortString key, value;
+  while (!kovi::ReadControlLine(file, line, key, value)) {
+    const SettingKey* known = FindKey(key);
+    if (known == nullptr) {
+      kovi::CloseControlFile(file);
+      kovi::ReportControlError("\xFE Error reading CTL " + path,
+                               "\xFE UnKnown identifier '" + key + "' in line " + kovi::LongToStr(line));
+    }
+    Store(settings, *known, value);
+  }
+  kovi::CloseControlFile(file);
+}
 
 }  // namespace norvel

@@ -1,0 +1,77 @@
+// norvel.cfg: keys, values, cutting, and the report on keys the door does not know.
+#include <gtest/gtest.h>
+
+#include "app/door_settings.h"
+#include "kit/session/halt.h"
+#include "tests/harness/door_session.h"
+
+namespace norvel {
+namespace {
+
+using kovi::testing::DoorSession;
+
+class DoorSettingsTest : public ::testing::Test {
+ protected:
+  DoorSettingsTest() {
+    kovi::ResetDoorState(s_.Sim());
+    kovi::Door().ProgramDir = s_.DoorDir().string() + "/";
+  }
+  DoorSettings Read(std::string_view cfg) {
+    DoorSession::WriteFile(s_.DoorDir() / "norvel.cfg", cfg);
+    DoorSettings settings;
+    ReadDoorSettings(settings);
+    return settings;
+  }
+  DoorSession s_;
+};
+
+TEST_F(DoorSettingsTest, MissingFileKeepsTheStartValues) {
+  DoorSettings settings;
+  ReadDoorSettings(settings);
+  EXPECT_EQ(settings.WINDOW_LENGTH, 0);
+  EXPECT_TRUE(settings.BAR_1.empty());
+}
+
+TEST_F(DoorSettingsTest, ValuesAreStoredAsTheFieldsHoldThem) {
+  DoorSettings s = Read("menu_x_pos = 12\r\n"
+                        "MENU_Y_POS = $14\r\n"
+                        "WINDOW_X_POS = 12abc\r\n"
+                        "WINDOW_WIDTH = 300\r\n"
+                        "WINDOW_LENGTH = -3\r\n"
+                        "NORMAL_LEVEL = 65535\r\n"
+                        "BAR_1 = 12345678901234567890\r\n"
+                        "ASK_HIDDEN = no\r\n"
+                        "START_FLAG = A1B2\r\n"
+                        "TEXT_COLOR = 3\r\n"
+                        "TEXT_COLOR = 5\r\n");
+  EXPECT_EQ(s.MENU_X_POS, 12);
+  EXPECT_EQ(s.MENU_Y_POS, 20);
+  EXPECT_EQ(s.WINDOW_X_POS, 0);
+  EXPECT_EQ(s.WINDOW_WIDTH, 300);
+  EXPECT_EQ(s.WINDOW_WIDTH & 0xFF, 44);
+  EXPECT_EQ(s.WINDOW_LENGTH, -3);
+  EXPECT_EQ(static_cast<std::uint16_t>(s.NORMAL_LEVEL), 65535);
+  EXPECT_EQ(s.BAR_1.view(), "1234567890123456");
+  EXPECT_EQ(s.ASK_HIDDEN.view(), "no");
+  EXPECT_EQ(s.START_FLAG.view(), "A1");
+  EXPECT_EQ(s.TEXT_COLOR, 5);
+}
+
+TEST_F(DoorSettingsTest, UnknownKeyStopsWithTheReport) {
+  EXPECT_THROW(Read("BAR_1 = x\r\n; comment\r\nBAR_7 = y\r\n"), kovi::ProgramStop);
+  EXPECT_EQ(s_.ScreenRow(1), "\xFE Error reading CTL " + s_.DoorDir().string() + "/norvel.cfg");
+  EXPECT_EQ(s_.ScreenRow(2), "\xFE UnKnown identifier 'BAR_7' in line 3");
+  EXPECT_EQ(s_.ScreenRow(3), "\xFE Please correct and run again!");
+}
+
+TEST(DoorSettingsSession, ReportEndsTheDoorWithExitInfoWrittenBack) {
+  DoorSession s;
+  s.Install();
+  DoorSession::WriteFile(s.DoorDir() / "norvel.cfg", "WINDOW_LENGTH 10\r\n");
+  EXPECT_EQ(s.RunNorvel(), 0);
+  EXPECT_EQ(s.ScreenRow(2), "\xFE Missing '=' in line 1");
+  EXPECT_EQ(kovi::Get(s.ReadExitInfoFile(), kovi::exit_info::TimeOfCreation), "10:00");
+}
+
+}  // namespace
+}  // namespace norvel

@@ -1,0 +1,77 @@
+// DOS text files read line by line: CR LF and bare LF line ends, long lines cut with the
+// rest skipped, a Ctrl-Z as the end of the text, and a last line without a line end.
+#include "kit/files/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/session/door_state.h"
+#include "platform/sim/sim_platform.h"
+#include "tests/kit/files/temp_dir.h"
+
+namespace kovi {
+namespace {
+
+struct LinesCase {
+  const char* name;
+  std::string bytes;
+  std::size_t max_length;
+  std::vector<std::string> lines;  // every line read until TextEof
+};
+
+class TextFileLines : public ::testing::TestWithParam<LinesCase> {
+ protected:
+  void SetUp() override { ResetDoorState(sim_); }
+  testing::TempDir dir_;
+  platform::SimPlatform sim_{dir_.path().string()};
+};
+
+TEST_P(TextFileLines, ReadsEveryLineUntilTheEnd) {
+  const LinesCase& c = GetParam();
+  dir_.Write("T.TXT", c.bytes);
+  TextFile text;
+  ASSERT_TRUE(OpenTextFile(text, "t.txt"));  // found whatever the case of the name
+  std::vector<std::string> lines;
+  while (!TextEof(text) && lines.size() < 100) lines.push_back(ReadTextLine(text, c.max_length).str());
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_EQ(ReadTextLine(text, c.max_length), "");  // reading on at the end gives nothing
+  CloseTextFile(text);
+}
+
+const std::string kLong = std::string(300, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFileLines,
+    ::testing::Values(
+        LinesCase{"CrLf", "one\r\ntwo\r\n", 255, {"one", "two"}},
+        LinesCase{"BareLf", "one\ntwo\n", 255, {"one", "two"}},
+        LinesCase{"NoFinalLineEnd", "one\r\ntwo", 255, {"one", "two"}},
+        LinesCase{"EmptyFile", "", 255, {}},
+        LinesCase{"EmptyLinesCount", "\r\n\r\nx\r\n", 255, {"", "", "x"}},
+        LinesCase{"CtrlZAtTheEnd", "one\r\ntwo\r\n\x1A", 255, {"one", "two"}},
+        LinesCase{"CtrlZEndsALine", "one\r\ntwo\x1A", 255, {"one", "two"}},
+        LinesCase{"NothingAfterCtrlZ", "one\r\n\x1Atwo\r\n", 255, {"one"}},
+        LinesCase{"LoneCrIsACharacter", "a\rb\r\n", 255, {"a\rb"}},
+        LinesCase{"CrBeforeTheEnd", "a\r", 255, {"a"}},
+        LinesCase{"LongLineCutRestSkipped", "COM1-and-more\r\nnext\r\n", 4, {"COM1", "next"}},
+        LinesCase{"CutBeforeTheCr", "abcd\r\nx", 3, {"abc", "x"}},
+        LinesCase{"NeverMoreThan255", kLong + "\r\nend", 1000, {std::string(255, 'x'), "end"}},
+        LinesCase{"LinesAcrossTheBuffer", std::string(600, 'y') + "\r\n" + std::string(700, 'z') + "\r\n", 10,
+                  {std::string(10, 'y'), std::string(10, 'z')}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(TextFile, KeepsTheNameItWasOpenedWithAndFailsOnAMissingFile) {
+  testing::TempDir dir;
+  platform::SimPlatform sim{dir.path().string()};
+  ResetDoorState(sim);
+  dir.Write("A.TXT", "x");
+  TextFile text;
+  EXPECT_FALSE(OpenTextFile(text, "missing.txt"));
+  ASSERT_TRUE(OpenTextFile(text, "a.txt"));
+  EXPECT_EQ(text.name, "a.txt");
+}
+
+}  // namespace
+}  // namespace kovi
