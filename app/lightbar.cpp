@@ -56,8 +56,4 @@ void RunLightbar(const DoorSettings& settings, Lightbar& bar) {
   }
 }
 
-// Paging through NORVEL.TXT is still to be written; until then the window takes the
-// caller's Enter as the confirmation on the last page.
-void RunRulesWindow(const DoorSettings& settings, Lightbar& bar) { RunLightbar(settings, bar); }
-
 }  // namespace norvel

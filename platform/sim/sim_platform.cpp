@@ -110,9 +110,13 @@ void SimPlatform::Apply(const SimAction& action) {
   switch (action.kind) {
     case SimAction::Kind::Pause:
       break;
-    case SimAction::Kind::LocalKeys:
+    case SimAction::Kind::LocalKeys: {
+      ScreenText screen;
+      for (int y = 1; y <= ConsoleGrid::kRows; ++y) screen.push_back(console_.RowText(y));
+      screens_at_keys_.push_back(std::move(screen));
       pending_keys_.append(action.bytes);
       break;
+    }
     case SimAction::Kind::Signal:
       signals_.push_back(action.signal);
       break;

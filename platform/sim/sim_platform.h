@@ -66,6 +66,10 @@ class SimPlatform : public Platform {
   int WaitCount() const { return waits_; }
   bool CursorHidden() const { return cursor_hidden_; }
   const std::vector<std::string>& ExecutedCommands() const { return executed_; }
+  // The local screen (25 rows of 80 characters) as it stood each time scripted keys were
+  // typed: what the sysop saw when pressing them.
+  using ScreenText = std::vector<std::string>;
+  const std::vector<ScreenText>& ScreensAtKeys() const { return screens_at_keys_; }
 
   // --- Platform.
   ConsoleGrid& Console() override { return console_; }
@@ -105,6 +109,7 @@ class SimPlatform : public Platform {
   std::deque<Signal> signals_;
   std::string diagnostics_;
   std::vector<std::string> executed_;
+  std::vector<ScreenText> screens_at_keys_;
   std::uint64_t start_ms_of_day_ = 0;  // wall-clock time of day at the start, in ms
   int start_days_ = 0;                  // days since 1980-01-01 at the start
   std::uint64_t now_ms_ = 0;            // simulated time since the start

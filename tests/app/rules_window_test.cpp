@@ -1,0 +1,112 @@
+// Paging through the rules in the window with the lightbar, as the sysop sees it on the
+// local screen at each key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness/door_session.h"
+
+namespace norvel {
+namespace {
+
+using kovi::testing::DoorSession;
+
+constexpr char kSettings[] =
+    "MENU_X_POS=60\r\nMENU_Y_POS=20\r\nWINDOW_X_POS=3\r\nWINDOW_Y_POS=4\r\nWINDOW_WIDTH=40\r\n"
+    "TEXT_COLOR=7\r\nMENU_COLOR=3\r\nLIGHTBAR_FOREGROUND_COLOR=15\r\nLIGHTBAR_BACKGROUND_COLOR=1\r\n"
+    "BAR_1=Next\r\nBAR_2=Back\r\nBAR_3=Accept\r\nBAR_4=Refuse\r\nASK_HIDDEN=NO\r\n";
+
+std::string Rules(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) text += "Rule " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// A session of an ANSI caller: a plain terminal cannot move the cursor up, so the screen
+// would not be laid out as configured.
+void InstallAnsiCaller(DoorSession& s) {
+  kovi::Set(s.exit_info, kovi::exit_info::UserAttributes, 0x08);
+  s.Install();
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// What a screen shows: the first question, or the rules page by its first line (or
+// "blank" for an empty window).
+std::string Shown(const platform::SimPlatform::ScreenText& screen) {
+  if (screen[19].find("Accept") != std::string::npos) return "question 1";
+  std::string first = Trimmed(screen[4].substr(2));
+  return first.empty() ? "blank" : first;
+}
+
+struct PagingCase {
+  const char* name;
+  int window_length;
+  int rule_lines;  // -1: no NORVEL.TXT
+  std::vector<std::string> keys;
+  std::vector<std::string> shown;  // at each key
+};
+
+class RulesPaging : public ::testing::TestWithParam<PagingCase> {};
+
+TEST_P(RulesPaging, ShowsThePagesInTurn) {
+  const PagingCase& c = GetParam();
+  DoorSession s;
+  InstallAnsiCaller(s);
+  DoorSession::WriteFile(s.DoorDir() / "norvel.cfg",
+                         std::string(kSettings) + "WINDOW_LENGTH=" + std::to_string(c.window_length) + "\r\n");
+  if (c.rule_lines >= 0) DoorSession::WriteFile(s.DoorDir() / "NORVEL.TXT", Rules(c.rule_lines));
+  for (const std::string& k : c.keys) s.Sim().Keys(k, 1000);
+  EXPECT_EQ(s.RunNorvel(), 0);
+  std::vector<std::string> shown;
+  for (const auto& screen : s.Sim().ScreensAtKeys()) shown.push_back(Shown(screen));
+  EXPECT_EQ(shown, c.shown);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RulesPaging,
+    ::testing::Values(
+        PagingCase{"EmptyFileClosesAtTheFirstEnter", 10, 0, {"2", "\r", "\r"}, {"blank", "blank", "question 1"}},
+        PagingCase{"OnePageClosesAtTheFirstEnter", 10, 10, {"\r", "\r"}, {"Rule 01", "question 1"}},
+        PagingCase{"ForwardAndBackThroughThreePages",
+                   10,
+                   25,
+                   {"\r", "\r", "2", "\r", "8", "\r", "\r", "\r"},
+                   {"Rule 01", "Rule 11", "Rule 21", "Rule 21", "Rule 11", "Rule 11", "Rule 21", "question 1"}},
+        PagingCase{"LowerBarOnTheFirstPageStays", 10, 25, {"P", "\r", "\r"}, {"Rule 01", "Rule 01", "Rule 01"}},
+        PagingCase{"WindowOfNoLinesNeverAdvances", 0, 25, {"\r", "\r"}, {"blank", "blank"}},
+        PagingCase{"WindowOfNoLinesClosesOnAnEmptyFile", 0, 0, {"\r", "\r"}, {"blank", "question 1"}},
+        PagingCase{"MissingFileNeverCloses", 10, -1, {"\r", "\r"}, {"blank", "blank"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(RulesWindow, MissingFileIsReportedAtTheWindowCorner) {
+  DoorSession s;
+  InstallAnsiCaller(s);
+  DoorSession::WriteFile(s.DoorDir() / "norvel.cfg", std::string(kSettings) + "WINDOW_LENGTH=10\r\n");
+  s.Sim().Keys("\r", 1000);
+  s.RunNorvel();
+  ASSERT_EQ(s.Sim().ScreensAtKeys().size(), 1u);
+  EXPECT_EQ(Trimmed(s.Sim().ScreensAtKeys()[0][3]), "  ERROR ! NORVEL.TXT is not available.");
+}
+
+TEST(RulesWindow, LinesAreCutToTheWindowWidthAndTo80) {
+  for (auto [width, shown] : {std::pair{60, 60u}, std::pair{90, 80u}}) {
+    DoorSession s;
+    InstallAnsiCaller(s);
+    DoorSession::WriteFile(s.DoorDir() / "norvel.cfg", std::string(kSettings) + "WINDOW_LENGTH=10\r\nWINDOW_X_POS=1\r\n" +
+                                                           "WINDOW_WIDTH=" + std::to_string(width) + "\r\n");
+    DoorSession::WriteFile(s.DoorDir() / "NORVEL.TXT", std::string(100, 'x') + "\r\n");
+    s.Sim().Keys("\r", 1000);
+    s.RunNorvel();
+    ASSERT_EQ(s.Sim().ScreensAtKeys().size(), 1u);
+    EXPECT_EQ(Trimmed(s.Sim().ScreensAtKeys()[0][4]), std::string(shown, 'x')) << "width " << width;
+  }
+}
+
+}  // namespace
+}  // namespace norvel
