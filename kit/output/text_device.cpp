@@ -1,24 +1,133 @@
 #include "kit/output/text_device.h"
 
 #include "kit/input/keys.h"
+#include "kit/output/ansi_local.h"
+#include "kit/output/avatar_filter.h"
+#include "kit/output/display_codes.h"
 #include "kit/output/output_channel.h"
+#include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
+#include "kit/util/text.h"
 
 namespace kovi {
+namespace {
+
+constexpr char kBackQuote = '`';
+constexpr std::size_t kLineLimit = kDevicePiece - 2;  // the line and its CR LF fill the buffer
+
+bool IsCodeChar(char c) {
+  return std::string_view("+,-0123456789ABCDEFGHLSXY").find(UpCaseChar(c)) != std::string_view::npos;
+}
+
+// The text with its display codes taken out and its macros put in, up to the first line
+// end: the width that centring works with.
+std::size_t MeasuredWidth(std::string_view piece) {
+  std::string text(piece);
+  for (auto at = text.find(kBackQuote); at != std::string::npos; at = text.find(kBackQuote)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && IsCodeChar(text[end])) ++end;
+    if (end < text.size() && text[end] == ':') ++end;
+    text.erase(at, end - at);
+  }
+  for (char lead : {'\x06', '\x0B'}) {
+    for (auto at = text.find(lead); at != std::string::npos; at = text.find(lead)) {
+      std::string value(InterpretChar(lead).view());
+      if (at + 1 < text.size()) value += InterpretChar(text[at + 1]).view();
+      text.erase(at, 2);
+      text.insert(0, value);
+    }
+  }
+  while (text.find('\n') != std::string::npos) text.pop_back();
+  while (text.find('\r') != std::string::npos) text.pop_back();
+  return text.size();
+}
+
+void Centre(std::string_view piece) {
+  std::size_t width = MeasuredWidth(piece);
+  auto column = static_cast<std::uint8_t>(width <= 80 ? 41 - width / 2 : 1);
+  DoorGotoXY(column, DoorWhereY());
+}
+
+bool StartsWithCentreCode(std::string_view piece) {
+  return piece.size() >= 3 && piece[0] == kBackQuote && UpCaseChar(piece[1]) == 'C' && piece[2] == ':';
+}
+
+// Puts a key back in front of the buffer it came from, so that the next read gets it.
+void PutKeyBack(char key) {
+  ShortString& source = Door().LastKeyLocal ? Door().LocalKeys : Door().RemoteKeys;
+  source = ShortString(std::string_view(&key, 1)) + source;
+}
+
+// A hot key stops all further output: the set is marked with a leading character 0.
+// Returns false when output has been stopped and the character is to be dropped.
+bool PassesHotKeys() {
+  ShortString& hot = Door().HotKeys;
+  if (hot.empty()) return true;
+  if (hot[0] == '\0') return false;
+  if (!PollInput()) return true;
+  std::uint8_t key = GetKey();
+  if (key == 0) {
+    GetKey();
+  } else if (hot.view().find(static_cast<char>(key)) != std::string_view::npos) {
+    hot = ShortString(std::string_view("\0", 1)) + hot;
+    PutKeyBack(static_cast<char>(key));
+  }
+  return true;
+}
+
+void ProcessChar(char ch) {
+  if (!PassesHotKeys()) return;
+  ShortString joined;
+  for (char filtered : AvatarFilter(ch)) joined.Append(InterpretChar(filtered).view());
+  SendText(joined);
+  for (char out : joined) AnsiLocal(out);
+}
+
+void ProcessPiece(std::string_view piece) {
+  // The piece is this call's own: writes made by the stages below are nested calls with
+  // pieces of their own.
+  ShortString copy(piece);
+  if (StartsWithCentreCode(copy)) Centre(copy);
+  for (char ch : copy) ProcessChar(ch);
+  PollInput();
+}
+
+void Echo(char c) { DoorWrite(std::string_view(&c, 1)); }
+
+}  // namespace
 
 void InstallDoorDevice() { Door().DoorDeviceInstalled = true; }
 
 void RemoveDoorDevice() { Door().DoorDeviceInstalled = false; }
 
-// For now each character goes to the caller and to the local screen unchanged; the
-// AVATAR filter, the display-code interpreter and the local ANSI emulation, and the
-// 128-character pieces, are still to be written.
 void DeviceWrite(std::string_view text) {
-  for (char ch : text) {
-    SendChar(static_cast<std::uint8_t>(ch));
-    LocalScreen().WriteChar(static_cast<std::uint8_t>(ch));
+  if (text.empty()) {
+    ProcessPiece(text);
+    return;
   }
-  PollInput();
+  for (std::size_t at = 0; at < text.size(); at += kDevicePiece) ProcessPiece(text.substr(at, kDevicePiece));
+}
+
+ShortString DeviceReadLine() {
+  ShortString line;
+  for (;;) {
+    std::uint8_t key = GetKey();
+    if (key == 0) {
+      GetKey();  // an extended key has no place in a line
+    } else if (key == 13) {
+      DoorWrite("\r\n");
+      return line;
+    } else if (key == 8) {
+      if (!line.empty()) {
+        line.Truncate(line.size() - 1);
+        DoorWrite("\b \b");
+      }
+    } else if (key >= 32 && line.size() < kLineLimit) {
+      Echo(static_cast<char>(key));
+      if (key == kBackQuote) Echo(kBackQuote);  // shown as one back-quote, starting no code
+      line.Append(static_cast<char>(key));
+    }
+  }
 }
 
 }  // namespace kovi

@@ -1,5 +1,7 @@
 #include "kit/output/text_output.h"
 
+#include <string>
+
 #include "kit/output/text_device.h"
 #include "kit/session/door_state.h"
 
@@ -20,9 +22,11 @@ void DoorWrite(std::string_view text) {
   }
 }
 
+// One write statement, text and line end together, as centring measures it.
 void DoorWriteLine(std::string_view text) {
-  DoorWrite(text);
-  DoorWrite("\r\n");
+  std::string line(text);
+  line.append("\r\n");
+  DoorWrite(line);
 }
 
 }  // namespace kovi

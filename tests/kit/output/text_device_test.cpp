@@ -1,0 +1,107 @@
+// The door text device: pieces of 128 characters, centring, hot keys and the line editor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/input/keys.h"
+#include "kit/output/output_channel.h"
+#include "kit/output/text_device.h"
+#include "kit/output/text_output.h"
+#include "kit/session/open_session.h"
+#include "tests/harness/door_session.h"
+
+namespace kovi {
+namespace {
+
+using testing::DoorSession;
+
+// A session opened for an ANSI caller, the screen cleared, the cursor on row 5.
+void Opened() {
+  OpenSession();
+  DoorGotoXY(1, 5);
+}
+
+struct CentreCase {
+  std::string text;
+  int column;  // where the write starts after centring
+};
+
+TEST(TextDevice, CentresAWriteThatOpensWithTheCentreCode) {
+  for (const CentreCase& c : {CentreCase{"`C:Welcome\r\n", 38}, CentreCase{"`c:Welcome", 38},
+                              CentreCase{"`C:" + std::string(80, 'w'), 1}, CentreCase{"`C:" + std::string(81, 'w'), 1},
+                              CentreCase{"`C:", 41}, CentreCase{"`C:" + std::string(79, 'w'), 2}}) {
+    DoorSession s;
+    Set(s.exit_info, exit_info::UserAttributes, 0x08);
+    s.Install();
+    s.Sim().Keys("\r");
+    static std::string text;
+    text = c.text;
+    s.Run([] {
+      Opened();
+      DoorWrite(text);
+    });
+    // The code itself is still drawn as text until display codes are interpreted.
+    EXPECT_EQ(s.Sim().Console().RowText(5).find("`"), static_cast<std::size_t>(c.column - 1)) << c.text;
+  }
+}
+
+TEST(TextDevice, ALongWriteGoesInPiecesAndOnlyAPieceThatOpensWithTheCodeIsCentred) {
+  DoorSession s;
+  Set(s.exit_info, exit_info::UserAttributes, 0x08);
+  s.Install();
+  s.Run([] {
+    Opened();
+    // 128 characters fill the first piece; the second opens with the centre code.
+    DoorWrite(std::string(128, '.') + "`C:ab");
+  });
+  // The first 80 dots fill row 5, 48 more row 6; then the second piece is centred on row
+  // 6 (a width of 2: column 40) and overwrites the dots there.
+  EXPECT_EQ(s.Sim().Console().RowText(6).substr(39, 5), "`C:ab");
+  EXPECT_EQ(s.Sim().Console().RowText(6).substr(0, 39), std::string(39, '.'));
+}
+
+TEST(TextDevice, LineEditor) {
+  struct Case {
+    std::string keys;
+    std::string line;
+    std::string row;  // what the echo left on the screen
+  };
+  for (const Case& c : {Case{"a\bb\r", "b", "b"}, Case{"\b\bx\r", "x", "x"}, Case{"`q\r", "`q", "``q"},
+                        Case{std::string("a\0H b\x01\r", 7), "a b", "a b"},
+                        Case{std::string(130, 'k') + "\r", std::string(126, 'k'), std::string(80, 'k')}}) {
+    DoorSession s;
+    Set(s.exit_info, exit_info::UserAttributes, 0x08);
+    s.Install();
+    s.Sim().Keys(c.keys);
+    static ShortString line;
+    s.Run([] {
+      Opened();
+      line = DeviceReadLine();
+    });
+    EXPECT_EQ(line.str(), c.line);
+    std::string row = s.Sim().Console().RowText(5);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    EXPECT_EQ(row, c.row);
+  }
+}
+
+TEST(TextDevice, HotKeyStopsOutputAfterTheCurrentCharacterAndIsReadAgain) {
+  DoorSession s;
+  Set(s.exit_info, exit_info::UserAttributes, 0x08);
+  s.Install();
+  static std::uint8_t read_after;
+  s.Sim().Keys("xs");
+  s.Run([] {
+    Opened();
+    Door().HotKeys = "sS";
+    Host().Wait(std::nullopt);  // the caller types while the text goes out
+    DoorWrite("abcdef");
+    read_after = GetKey();
+  });
+  // "x" is not a hot key and is lost during "a"; "s" stops the output after "b".
+  EXPECT_EQ(s.Sim().Console().RowText(5).substr(0, 3), "ab ");
+  EXPECT_EQ(read_after, 's');
+}
+
+}  // namespace
+}  // namespace kovi
