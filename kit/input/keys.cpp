@@ -1,6 +1,7 @@
 #include "kit/input/keys.h"
 
 #include "kit/input/idle_warning.h"
+#include "kit/input/remote_keys.h"
 #include "kit/output/video.h"
 #include "kit/session/door_state.h"
 #include "kit/session/halt.h"
@@ -74,7 +75,7 @@ bool PollInput() {
   if (!d.SessionOpen) return Host().KeyPressed();
   SupervisionCheck();
   TakeLocalKey();
-  // Keys from the caller's line come with the line's own work.
+  TakeRemoteKey();
   bool waiting = !d.LocalKeys.empty() || !d.RemoteKeys.empty();
   if (waiting) {
     d.IdleTicks = 0;

@@ -110,12 +110,13 @@ TEST(DemoInTerminal, RunsTheSampleBbsAndRestoresTheTerminal) {
 
   ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
   EXPECT_FALSE(SameTerminal(term.Settings(), before)) << "the door should put the terminal in raw mode";
-  // The rules, then the two questions: Enter on each.
-  for (int i = 0; i < 3; ++i) {
-    std::this_thread::sleep_for(200ms);
+  // Enter on every page of the rules and on both questions, until the door ends.
+  int code = -1;
+  for (int i = 0; i < 20 && code < 0; ++i) {
     term.Type("\r");
+    code = term.WaitForExit(300ms);
   }
-  EXPECT_EQ(term.WaitForExit(20s), 0) << term.Output();
+  EXPECT_EQ(code, 0) << term.Output();
   EXPECT_TRUE(SameTerminal(term.Settings(), before));
   const std::string& out = term.Output();
   auto entered = out.find("\x1b[?1049h");

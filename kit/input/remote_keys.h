@@ -1,0 +1,11 @@
+// The caller's keys: bytes from the line, with the terminal's escape sequences and the
+// control keys of BBS terminals turned into PC extended keys.
+#pragma once
+
+namespace kovi {
+
+// Takes one byte, one escape sequence or one 0-pair from the line into RemoteKeys, when
+// the line has one and the buffer has room.
+void TakeRemoteKey();
+
+}  // namespace kovi
