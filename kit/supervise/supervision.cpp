@@ -80,7 +80,11 @@ void AdjustTime(std::int16_t minutes) {
 
 std::optional<std::uint32_t> NextSupervisionTick() {
   const DoorState& d = Door();
-  if (!d.SessionOpen || d.LastTick <= 0) return std::nullopt;
+  if (!d.SessionOpen) return std::nullopt;
+  // Without a count seen before (the start, or a check right at midnight's tick 0) the
+  // next check counts nothing: it must come at the next tick, or the minutes from then to
+  // the next key would go uncounted.
+  if (d.LastTick <= 0) return Host().TickCount() + 1;
   auto last = static_cast<std::uint32_t>(d.LastTick);
   std::optional<std::uint32_t> next;
   auto consider = [&next](std::uint32_t tick) { next = next ? std::min(*next, tick) : tick; };

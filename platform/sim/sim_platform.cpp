@@ -104,7 +104,25 @@ void SimPlatform::Sleep(unsigned milliseconds) { Advance(milliseconds); }
 
 void SimPlatform::Advance(std::uint64_t ms) { now_ms_ += ms; }
 
-bool SimPlatform::SomethingPending() const { return !pending_keys_.empty() || !signals_.empty(); }
+SimLine& SimPlatform::ConnectLine() {
+  line_.SetClock([this] { return now_ms_; }, [this](std::uint64_t ms) { Advance(ms); });
+  line_connected_ = true;
+  driver_ = &line_;
+  return line_;
+}
+
+// A wait ends when a key or a signal waits, the caller's bytes arrive, or (once) when the
+// line has dropped.
+bool SimPlatform::SomethingPending() {
+  if (!pending_keys_.empty() || !signals_.empty()) return true;
+  if (!line_connected_) return false;
+  if (line_.Unread() > 0) return true;
+  if (!line_.Carrier() && !carrier_drop_seen_) {
+    carrier_drop_seen_ = true;
+    return true;
+  }
+  return false;
+}
 
 void SimPlatform::Apply(const SimAction& action) {
   switch (action.kind) {
@@ -119,6 +137,12 @@ void SimPlatform::Apply(const SimAction& action) {
     }
     case SimAction::Kind::Signal:
       signals_.push_back(action.signal);
+      break;
+    case SimAction::Kind::CallerBytes:
+      line_.Feed(action.bytes);
+      break;
+    case SimAction::Kind::DropCarrier:
+      line_.SetCarrier(false);
       break;
   }
 }

@@ -14,15 +14,17 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/sim_line.h"
 
 namespace platform {
 
 // One step of a test script, played when the program waits and nothing is pending.
 struct SimAction {
-  enum class Kind : std::uint8_t { Pause, LocalKeys, Signal };
+  enum class Kind : std::uint8_t { Pause, LocalKeys, Signal, CallerBytes, DropCarrier };
   Kind kind = Kind::Pause;
   unsigned delay_ms = 0;  // simulated time that passes before the step takes effect
-  std::string bytes;      // LocalKeys: key bytes in PC form (an extended key is 0, scan code)
+  std::string bytes;      // LocalKeys: key bytes in PC form (an extended key is 0, scan code);
+                          // CallerBytes: bytes arriving on the caller's line
   Signal signal = Signal::None;
 };
 
@@ -43,6 +45,9 @@ class SimPlatform : public Platform {
   void SetVideoMode(std::uint8_t mode) { video_mode_ = mode; }
   void SetDesqviewBuffer(std::optional<std::uint16_t> segment) { desqview_ = segment; }
   void SetDriver(SerialDriver* driver) { driver_ = driver; }
+  // The simulated caller's line, on the simulated clock, as the driver that answers.
+  SimLine& ConnectLine();
+  SimLine& Line() { return line_; }
 
   // --- The script.
   void Script(SimAction action) { script_.push_back(std::move(action)); }
@@ -53,6 +58,10 @@ class SimPlatform : public Platform {
   void RaiseSignal(Signal s, unsigned delay_ms = 0) {
     Script({SimAction::Kind::Signal, delay_ms, {}, s});
   }
+  void CallerTypes(std::string_view bytes, unsigned delay_ms = 0) {
+    Script({SimAction::Kind::CallerBytes, delay_ms, std::string(bytes), Signal::None});
+  }
+  void DropCarrier(unsigned delay_ms = 0) { Script({SimAction::Kind::DropCarrier, delay_ms, {}, Signal::None}); }
   // Keys typed at once, before the program next looks.
   void TypeNow(std::string_view bytes) { pending_keys_.append(bytes); }
   // Set when the program waited with nothing left to play; it is then sent SIGTERM's
@@ -96,12 +105,15 @@ class SimPlatform : public Platform {
  private:
   void Advance(std::uint64_t ms);
   void Apply(const SimAction& action);
-  bool SomethingPending() const;
+  bool SomethingPending();
 
   ConsoleGrid console_;
   std::map<std::string, std::string, std::less<>> env_;
   DosFileSystem files_;
   NoSerialDriver no_driver_;
+  SimLine line_;
+  bool line_connected_ = false;
+  bool carrier_drop_seen_ = false;
   SerialDriver* driver_ = &no_driver_;
   std::string program_path_;
   std::deque<SimAction> script_;

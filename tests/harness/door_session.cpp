@@ -54,6 +54,12 @@ DoorSession::~DoorSession() {
   std::filesystem::remove_all(root_, ignored);
 }
 
+platform::SimLine& DoorSession::RemoteCaller(std::uint16_t baud, std::uint8_t attributes) {
+  Set(exit_info, exit_info::BaudRate, baud);
+  Set(exit_info, exit_info::UserAttributes, attributes);
+  return sim_->ConnectLine();
+}
+
 void DoorSession::Install() {
   WriteImage(SystemDir() / "CONFIG.RA", config);
   WriteImage(SystemDir() / "MODEM.RA", modem);

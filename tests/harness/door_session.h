@@ -32,6 +32,12 @@ class DoorSession {
 
   platform::SimPlatform& Sim() { return *sim_; }
 
+  // Makes the session a remote one: the caller at `baud` on the simulated line, with an
+  // ANSI terminal unless told otherwise. Call before Install.
+  platform::SimLine& RemoteCaller(std::uint16_t baud = 38400, std::uint8_t attributes = 0x08);
+  // Bytes the caller has received so far.
+  std::string CallerGot() const { return sim_->Line().Sent(); }
+
   // The records a BBS would leave, written to disk by Install; tests change them first.
   ExitInfoImage exit_info{};
   ConfigImageBytes config{};

@@ -1,0 +1,78 @@
+// The caller's bytes as keys: terminal escape sequences and BBS control keys become PC
+// extended keys, everything else comes through as it is.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/input/keys.h"
+#include "kit/session/open_session.h"
+#include "tests/harness/door_session.h"
+
+namespace kovi {
+namespace {
+
+using testing::DoorSession;
+
+// The keys the door reads until the caller's "." (sent a second later).
+std::string keys_read;
+
+void ReadUntilFullStop() {
+  OpenSession();
+  keys_read.clear();
+  for (std::uint8_t k = GetKey(); k != '.'; k = GetKey()) keys_read.push_back(static_cast<char>(k));
+}
+
+struct KeyCase {
+  const char* name;
+  std::string received;
+  std::string keys;
+};
+
+class RemoteKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(RemoteKeys, TranslatesAsAPcKeyboardWould) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  s.Sim().CallerTypes(GetParam().received, 100);
+  s.Sim().CallerTypes(".", 1000);
+  EXPECT_EQ(s.Run(ReadUntilFullStop), 0);
+  EXPECT_EQ(keys_read, GetParam().keys);
+}
+
+std::string Bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int c : b) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemoteKeys,
+    ::testing::Values(KeyCase{"CursorUp", "\x1b[A", Bytes({0, 72})}, KeyCase{"CursorDown", "\x1b[B", Bytes({0, 80})},
+                      KeyCase{"CursorRight", "\x1b[C", Bytes({0, 77})}, KeyCase{"CursorLeft", "\x1b[D", Bytes({0, 75})},
+                      KeyCase{"Home", "\x1b[H", Bytes({0, 71})}, KeyCase{"End", "\x1b[K", Bytes({0, 79})},
+                      KeyCase{"OtherSequenceStaysAsItCame", "\x1b[2~", "\x1b[2~"},
+                      KeyCase{"LowerCaseIsNoCursorKey", "\x1b[a", "\x1b[a"},
+                      KeyCase{"EscapeAndALetter", "\x1bx", "\x1bx"}, KeyCase{"EscapeAlone", "\x1b", "\x1b"},
+                      KeyCase{"CtrlA", "\x01", Bytes({0, 115})}, KeyCase{"CtrlC", "\x03", Bytes({0, 81})},
+                      KeyCase{"CtrlF", "\x06", Bytes({0, 116})}, KeyCase{"CtrlG", "\x07", Bytes({0, 83})},
+                      KeyCase{"CtrlR", "\x12", Bytes({0, 73})}, KeyCase{"CtrlV", "\x16", Bytes({0, 82})},
+                      KeyCase{"Delete", "\x7f", Bytes({0, 83})}, KeyCase{"ZeroPair", Bytes({0, 59}), Bytes({0, 59})},
+                      KeyCase{"LoneZeroIsDropped", Bytes({0}), ""}, KeyCase{"Ordinary", "aZ\r", "aZ\r"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(RemoteKeys, LocalKeysGoFirstButNeverSplitACallersPair) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  s.Sim().CallerTypes("\x1b[A");
+  s.Sim().Keys("L");
+  s.Sim().CallerTypes(".", 1000);
+  s.Run(ReadUntilFullStop);
+  // The caller's ESC [ A arrived first and became 0, 72; the local "L" may come before
+  // or after the pair, never between its two bytes.
+  EXPECT_TRUE(keys_read == Bytes({0, 72, 'L'}) || keys_read == Bytes({'L', 0, 72})) << keys_read.size();
+}
+
+}  // namespace
+}  // namespace kovi

@@ -1,0 +1,144 @@
+// The caller's minutes on the simulated clock: whole minutes charged while the door
+// waits, the warnings of the last three, the end when none is left, and the inactivity
+// warning and disconnection.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/input/keys.h"
+#include "kit/session/open_session.h"
+#include "kit/supervise/supervision.h"
+#include "tests/harness/door_session.h"
+
+namespace kovi {
+namespace {
+
+using testing::DoorSession;
+
+constexpr unsigned kMinute = 60 * 1000;
+
+void WaitForKey() {
+  OpenSession();
+  GetKey();
+}
+
+std::string Warning(int minutes) {
+  return "WARNING -- Time remaining: " + std::to_string(minutes) + " minutes!\a\r\n";
+}
+const std::string kTimeUp = "Sorry, daily time limit exceeded -- call back tomorrow.\r\n";
+const std::string kIdleWarning = "You are about to be disconnected for inactivity!\a\r\n";
+const std::string kIdleTimeout = "* User Inactivity Timeout, Disconnecting *\a\r\n";
+
+// The texts from the kit's warnings in what the caller received, in order.
+std::string Warnings(const std::string& got) {
+  std::string found;
+  std::size_t at = 0;
+  while (at < got.size()) {
+    std::size_t best = std::string::npos;
+    std::string which;
+    for (const std::string& text : {Warning(1), Warning(2), Warning(3), Warning(4), kTimeUp, kIdleWarning, kIdleTimeout}) {
+      std::size_t p = got.find(text, at);
+      if (p < best) {
+        best = p;
+        which = text;
+      }
+    }
+    if (best == std::string::npos) break;
+    found += which;
+    at = best + which.size();
+  }
+  return found;
+}
+
+TEST(TimeLimit, ThreeMinutesLeftWarnTwiceThenEnd) {
+  DoorSession s;
+  s.RemoteCaller();
+  Set(s.exit_info, exit_info::TimeLimit, 3);
+  s.Install();
+  s.Sim().Keys("\r", 10 * kMinute);  // too late: the time is up before
+  EXPECT_EQ(s.Run(WaitForKey), 0);
+  EXPECT_EQ(Warnings(s.CallerGot()), Warning(2) + Warning(1) + kTimeUp);
+  ExitInfoImage after = s.ReadExitInfoFile();
+  EXPECT_EQ(Get(after, exit_info::TimeLimit), 0);
+  EXPECT_EQ(Get(after, exit_info::UserElapsed), 3);
+}
+
+TEST(TimeLimit, WarningsStartAtThree) {
+  DoorSession s;
+  s.RemoteCaller();
+  Set(s.exit_info, exit_info::TimeLimit, 5);
+  s.Install();
+  s.Sim().Keys("\r", 2 * kMinute + 30 * 1000);
+  EXPECT_EQ(s.Run(WaitForKey), 0);
+  EXPECT_EQ(Warnings(s.CallerGot()), Warning(3));
+  EXPECT_EQ(Get(s.ReadExitInfoFile(), exit_info::TimeLimit), 3);
+}
+
+TEST(TimeLimit, MidnightLosesAtMostTheIntervalAroundIt) {
+  DoorSession s;
+  s.Sim().SetDateTime({1996, 3, 5, 2, 23, 58, 30, 0});
+  s.Install();
+  s.Sim().Keys("\r", 4 * kMinute);
+  EXPECT_EQ(s.Run(WaitForKey), 0);
+  int charged = Get(s.ReadExitInfoFile(), exit_info::UserElapsed);
+  EXPECT_GE(charged, 3);
+  EXPECT_LE(charged, 4);
+}
+
+// A gap of 70 minutes of 1092 ticks between two checks: 76440 ticks, of which only the
+// count modulo 65536 (10904) is added.
+TEST(TimeLimit, AGapOfMoreThan65535TicksCountsModulo65536) {
+  DoorSession s;
+  Set(s.exit_info, exit_info::TimeLimit, 100);
+  s.Install();
+  s.Run([] {
+    OpenSession();
+    SupervisionCheck();
+    auto& sim = static_cast<platform::SimPlatform&>(Host());
+    std::uint32_t start = sim.TickCount();
+    while (sim.TickCount() - start < 70u * 1092u) sim.Sleep(1);
+    SupervisionCheck();
+    EXPECT_EQ(Get(Door().ExitInfo, exit_info::UserElapsed), 9);
+    EXPECT_EQ(Door().SessionTicks, 10904 - 9 * 1092);
+  });
+}
+
+TEST(TimeLimit, AdjustTimeMovesMinutesOneCheckEach) {
+  DoorSession s;
+  s.Install();
+  s.Run([] {
+    OpenSession();
+    AdjustTime(5);
+    EXPECT_EQ(Get(Door().ExitInfo, exit_info::TimeLimit), 35);
+    EXPECT_EQ(Get(Door().ExitInfo, exit_info::UserElapsed), -5);
+  });
+}
+
+TEST(Inactivity, WarnsAtThreeMinutesAndDisconnectsAtFour) {
+  DoorSession s;
+  platform::SimLine& line = s.RemoteCaller();
+  s.Install();
+  s.Sim().Keys("\r", 10 * kMinute);
+  EXPECT_EQ(s.Run(WaitForKey), 0);
+  EXPECT_EQ(Warnings(s.CallerGot()), kIdleWarning + kIdleTimeout);
+  EXPECT_NE(s.LogText().find("RA01 Keyboard inactivity timeout. User disconnected.\r\n"), std::string::npos);
+  EXPECT_FALSE(line.DtrRaised());
+  EXPECT_EQ(Get(s.ReadExitInfoFile(), exit_info::UserElapsed), 4);
+}
+
+TEST(Inactivity, AKeyLeftWaitingKeepsTheCountAtZero) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  s.Sim().CallerTypes("x");
+  s.Run([] {
+    OpenSession();
+    while (!PollInput()) Host().Wait(std::nullopt);
+    for (int i = 0; i < 10; ++i) KitDelay(60000);  // ten minutes with the key unread
+  });
+  EXPECT_EQ(Warnings(s.CallerGot()), "");
+  EXPECT_EQ(s.LogText(), "");
+}
+
+}  // namespace
+}  // namespace kovi
