@@ -29,7 +29,8 @@ struct SessionFields {
   ShortString ShellReturnText;
   std::uint8_t ComPortNumber = 0;
   std::uint8_t NodeNumber = 1;
-  bool NodeNumberKnown = false;  // USERON.BBS was read, so NodeNumber is this run's own
+  bool NodeNumberKnown = false;  // USERON.BBS listed the caller, so NodeNumber is this run's own
+  bool ActivityWritten = false;  // this run created its node's activity file
   bool DoorDeviceInstalled = false;
 
   ExitInfoImage ExitInfo{};

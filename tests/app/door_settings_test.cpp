@@ -75,3 +75,22 @@ TEST(DoorSettingsSession, ReportEndsTheDoorWithExitInfoWrittenBack) {
 
 }  // namespace
 }  // namespace norvel
+
+namespace norvel {
+namespace {
+
+TEST(DoorSettingsSession, ReportReachesTheCallerByteForByte) {
+  DoorSession s;
+  s.RemoteCaller(2400);
+  s.Install();
+  DoorSession::WriteFile(s.DoorDir() / "norvel.cfg", "; layout\r\nMENU_X_POS = 1\r\nBAR_9 = oops\r\n");
+  EXPECT_EQ(s.RunNorvel(), 0);
+  std::string report = "\xFE Error reading CTL " + s.DoorDir().string() + "/norvel.cfg\r\n" +
+                       "\xFE UnKnown identifier 'BAR_9' in line 3\r\n" + "\xFE Please correct and run again!\r\n";
+  EXPECT_NE(s.CallerGot().find(report), std::string::npos);
+  EXPECT_EQ(s.ScreenRow(1), "\xFE Error reading CTL " + s.DoorDir().string() + "/norvel.cfg");
+  EXPECT_EQ(kovi::Get(s.ReadExitInfoFile(), kovi::exit_info::TimeOfCreation), "10:00");
+}
+
+}  // namespace
+}  // namespace norvel

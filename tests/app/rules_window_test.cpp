@@ -110,3 +110,32 @@ TEST(RulesWindow, LinesAreCutToTheWindowWidthAndTo80) {
 
 }  // namespace
 }  // namespace norvel
+
+namespace norvel {
+namespace {
+
+// What an ANSI caller receives for a page and for moving the highlight: the shortest
+// cursor sequences and only the colour attributes that change.
+TEST(RulesWindow, AnAnsiCallerGetsThePagesAndTheLightbarAsShortSequences) {
+  DoorSession s;
+  s.RemoteCaller(9600);
+  s.Install();
+  DoorSession::WriteFile(s.DoorDir() / "norvel.cfg", std::string(kSettings) + "WINDOW_LENGTH=10\r\n");
+  DoorSession::WriteFile(s.DoorDir() / "NORVEL.TXT", Rules(25));
+  s.Sim().CallerTypes("\r", 1000);   // to the page starting at line 11
+  s.Sim().CallerTypes("\x1b[B", 1000);  // cursor down: the lower bar
+  s.Sim().DropCarrier(1000);
+  EXPECT_EQ(s.RunNorvel(), 0);
+  std::string got = s.CallerGot();
+  std::string page2 = "\x1b[5;3HRule 11\x1b[6;3HRule 12\x1b[7;3HRule 13";
+  EXPECT_NE(got.find(page2), std::string::npos);
+  // From the upper bar to the lower: the upper one redrawn in the menu colour (from the
+  // rules text's grey only the foreground changes), the lower one highlighted, then back
+  // to the menu colour, which needs a reset to leave bright white, and black behind it.
+  std::string to_lower =
+      "\x1b[20;60H\x1b[36mNext\x1b[1;37m\x1b[44m\x1b[21;60HBack\x1b[0;36;44m\x1b[40m";
+  EXPECT_NE(got.find(to_lower), std::string::npos);
+}
+
+}  // namespace
+}  // namespace norvel

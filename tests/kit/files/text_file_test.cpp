@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct LinesCase {
   std::string bytes;
   std::size_t max_length;
   std::vector<std::string> lines;  // every line read until TextEof
+  friend void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextFileLines : public ::testing::TestWithParam<LinesCase> {

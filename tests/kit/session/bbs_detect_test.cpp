@@ -1,0 +1,146 @@
+// Finding Remote Access: each failure of the detection shows its messages on the local
+// console, ends the program with exit code 0 and leaves EXITINFO.BBS as it was; a found
+// BBS takes its system directory from CONFIG.RA.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "kit/session/open_session.h"
+#include "tests/harness/bbs_records.h"
+#include "tests/harness/door_session.h"
+
+namespace kovi {
+namespace {
+
+using testing::DoorSession;
+namespace fs = std::filesystem;
+
+constexpr const char* kNoBbs = " \xFE No BBS system detected, halting !\n";
+constexpr const char* kCannotOpen = "\xFE Error opening CONFIG.RA!\n";
+constexpr const char* kTooOld = " \xFE Incompatible Remote Access version\n";
+
+void Open() { OpenSession(); }
+
+struct DetectFailure {
+  const char* name;
+  void (*arrange)(DoorSession&, platform::DosFile& held);
+  std::string shown;  // everything the local console alone received
+  friend void PrintTo(const DetectFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class DetectionFails : public ::testing::TestWithParam<DetectFailure> {};
+
+TEST_P(DetectionFails, ShowsItsMessagesAndStopsWithoutTouchingExitInfo) {
+  DoorSession s;
+  s.exit_info = testing::PatternedExitInfo();
+  s.Install();
+  platform::DosFile held;
+  GetParam().arrange(s, held);
+  std::string before = s.ReadFile(s.SystemDir() / "EXITINFO.BBS");
+
+  EXPECT_EQ(s.Run(Open), 0);
+  EXPECT_EQ(s.Sim().DiagnosticText(), GetParam().shown);
+  EXPECT_FALSE(Door().SessionOpen);
+  EXPECT_EQ(Door().SessionEndRuns, 1);
+  EXPECT_EQ(s.ReadFile(s.SystemDir() / "EXITINFO.BBS"), before);
+}
+
+void RemoveConfig(DoorSession& s) { fs::remove(s.SystemDir() / "CONFIG.RA"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureTable, DetectionFails,
+    ::testing::Values(
+        DetectFailure{"NoConfigAnywhere", [](DoorSession& s, platform::DosFile&) { RemoveConfig(s); }, kNoBbs},
+        DetectFailure{"NoConfigAndNoRaVariable",
+                      [](DoorSession& s, platform::DosFile&) {
+                        RemoveConfig(s);
+                        s.Sim().UnsetEnv("RA");
+                      },
+                      kNoBbs},
+        // RA names a drive that is not mapped: nothing is there.
+        DetectFailure{"RaOnAnUnmappedDrive",
+                      [](DoorSession& s, platform::DosFile&) { s.Sim().SetEnv("RA", "D:\\RA"); }, kNoBbs},
+        // A directory named Config.RA counts as found, but cannot be opened.
+        DetectFailure{"ConfigIsADirectory",
+                      [](DoorSession& s, platform::DosFile&) {
+                        RemoveConfig(s);
+                        fs::create_directory(s.NodeDir() / "Config.RA");
+                      },
+                      std::string(kCannotOpen) + kNoBbs},
+        // Another node holds CONFIG.RA open for writing with deny-all sharing.
+        DetectFailure{"ConfigLockedByAnotherNode",
+                      [](DoorSession& s, platform::DosFile& held) {
+                        held = s.Sim().Files().Open("C:\\RA\\CONFIG.RA", platform::open_mode::kReadWrite |
+                                                                           platform::open_mode::kDenyAll).file;
+                        ASSERT_TRUE(held.IsOpen());
+                      },
+                      std::string(kCannotOpen) + kNoBbs},
+        DetectFailure{"VersionBelow200",
+                      [](DoorSession& s, platform::DosFile&) {
+                        Set(s.config, config_ra::ConfigVersion, 0x1FF);
+                        s.Install();
+                      },
+                      kTooOld},
+        DetectFailure{"ShortConfigWithoutVersion",
+                      [](DoorSession& s, platform::DosFile&) { s.WriteFile(s.SystemDir() / "CONFIG.RA", "\x01"); },
+                      kTooOld}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Detection, AcceptsEveryVersionFrom200) {
+  for (std::uint16_t version : {0x200, 0x201, 0x2FF, 0xFFFF}) {
+    DoorSession s;
+    Set(s.config, config_ra::ConfigVersion, version);
+    s.Install();
+    EXPECT_EQ(s.Run(Open), 0);
+    EXPECT_TRUE(Door().SessionOpen) << version;
+    EXPECT_EQ(s.Sim().DiagnosticText(), "") << version;
+  }
+}
+
+TEST(Detection, MissingModemFileIsShownAndTheSessionGoesOn) {
+  DoorSession s;
+  Set(s.modem, modem_ra::SendBreak, 1);
+  s.Install();
+  fs::remove(s.SystemDir() / "MODEM.RA");
+  EXPECT_EQ(s.Run(Open), 0);
+  EXPECT_EQ(s.Sim().DiagnosticText(), "\xFE Error opening MODEM.RA\n");
+  EXPECT_TRUE(Door().SessionOpen);
+  EXPECT_EQ(Door().ModemImage, ModemImageBytes{});
+  EXPECT_FALSE(Door().SendBreak);
+  EXPECT_EQ(Get(s.ReadExitInfoFile(), exit_info::TimeOfCreation), "10:00");  // written back
+}
+
+// Where CONFIG.RA may lie. Either way the system directory is the one CONFIG.RA names.
+struct Place {
+  const char* name;
+  bool in_start_dir;
+  bool ra_variable;
+  friend void PrintTo(const Place& c, std::ostream* os) { *os << c.name; }
+};
+
+class ConfigPlace : public ::testing::TestWithParam<Place> {};
+
+TEST_P(ConfigPlace, IsFoundAndNamesTheSystemDirectory) {
+  DoorSession s;
+  Set(s.modem, modem_ra::SendBreak, 1);
+  s.Install();
+  if (GetParam().in_start_dir) fs::rename(s.SystemDir() / "CONFIG.RA", s.NodeDir() / "CONFIG.RA");
+  if (!GetParam().ra_variable) s.Sim().UnsetEnv("RA");
+  EXPECT_EQ(s.Run(Open), 0);
+  EXPECT_TRUE(Door().SessionOpen);
+  EXPECT_TRUE(Door().ConfigRead);
+  EXPECT_EQ(Door().SystemDir, "C:\\RA\\");
+  EXPECT_TRUE(Door().SendBreak);  // MODEM.RA read from the system directory CONFIG.RA names
+  EXPECT_EQ(Get(s.ReadExitInfoFile(), exit_info::TimeOfCreation), "10:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ConfigPlace,
+                         ::testing::Values(Place{"StartDirWithoutRa", true, false},
+                                           Place{"StartDirWithRa", true, true},
+                                           Place{"RaDirectoryOnly", false, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kovi
