@@ -79,6 +79,26 @@ TEST(DoorSettingsSession, ReportEndsTheDoorWithExitInfoWrittenBack) {
 namespace norvel {
 namespace {
 
+TEST(DoorSettingsSession, LineReportsReachTheCallerByteForByte) {
+  struct Case {
+    std::string cfg;
+    std::string second;
+  };
+  for (const Case& c : {Case{"MENU_X_POS 1\r\n", "\xFE Missing '=' in line 1"},
+                        Case{"; x\r\n= 1\r\n", "\xFE Missing identifier before '=' in line 2"},
+                        Case{"bar_1 =\r\n", "\xFE Missing value for 'BAR_1' in line 1"}}) {
+    DoorSession s;
+    s.RemoteCaller(2400);
+    s.Install();
+    DoorSession::WriteFile(s.DoorDir() / "norvel.cfg", c.cfg);
+    EXPECT_EQ(s.RunNorvel(), 0);
+    std::string report = "\xFE Error reading CTL file " + s.DoorDir().string() + "/norvel.cfg\r\n" + c.second +
+                         "\r\n\xFE Please correct and run again!\r\n";
+    EXPECT_NE(s.CallerGot().find(report), std::string::npos) << c.second;
+    EXPECT_EQ(s.ScreenRow(2), c.second);
+  }
+}
+
 TEST(DoorSettingsSession, ReportReachesTheCallerByteForByte) {
   DoorSession s;
   s.RemoteCaller(2400);

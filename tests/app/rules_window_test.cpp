@@ -56,7 +56,8 @@ class RulesPaging : public ::testing::TestWithParam<PagingCase> {};
 TEST_P(RulesPaging, ShowsThePagesInTurn) {
   const PagingCase& c = GetParam();
   DoorSession s;
-  InstallAnsiCaller(s);
+  s.RemoteCaller(9600);  // an ANSI caller; the sysop presses the keys
+  s.Install();
   DoorSession::WriteFile(s.DoorDir() / "norvel.cfg",
                          std::string(kSettings) + "WINDOW_LENGTH=" + std::to_string(c.window_length) + "\r\n");
   if (c.rule_lines >= 0) DoorSession::WriteFile(s.DoorDir() / "NORVEL.TXT", Rules(c.rule_lines));
@@ -65,7 +66,15 @@ TEST_P(RulesPaging, ShowsThePagesInTurn) {
   std::vector<std::string> shown;
   for (const auto& screen : s.Sim().ScreensAtKeys()) shown.push_back(Shown(screen));
   EXPECT_EQ(shown, c.shown);
-
+  // The caller got every page that was shown, from the window's first row.
+  for (const std::string& page : shown) {
+    if (page.rfind("Rule ", 0) == 0) {
+      EXPECT_NE(s.CallerGot().find("\x1b[5;3H" + page), std::string::npos) << page;
+    }
+  }
+  if (c.rule_lines < 0) {
+    EXPECT_NE(s.CallerGot().find("ERROR ! NORVEL.TXT is not available.\r\n"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
