@@ -57,8 +57,9 @@ bool CarrierPresent() { return (FossilStatus() & platform::SerialDriver::kCarrie
 void DrainOutput() {
   if (NoDriver()) return;
   constexpr std::uint16_t kMask = platform::SerialDriver::kOutputEmpty | platform::SerialDriver::kCarrier;
-  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) {
-  }
+  // Nothing else runs meanwhile; the pause between looks only keeps the wait from
+  // taking the whole processor while the line sends.
+  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) Host().Sleep(5);
 }
 
 void OpenPort() {

@@ -65,3 +65,22 @@ TEST(CarrierLoss, OutputStillQueuedDoesNotHoldTheDoor) {
 
 }  // namespace
 }  // namespace norvel
+
+namespace norvel {
+namespace {
+
+// At the end the last characters reach the caller before the driver is let go.
+TEST(SessionEndOnALine, DrainsWhatIsQueuedWhileTheCallerIsThere) {
+  DoorSession s;
+  platform::SimLine& line = s.RemoteCaller(2400);
+  line.SetDrainRate(240);
+  s.Install();
+  s.Sim().Keys(std::string("\0\x10", 2), 500);  // the sysop's Alt-Q: back to the BBS
+  EXPECT_EQ(s.RunNorvel(), 0);
+  EXPECT_EQ(line.Queued(), 0u);
+  EXPECT_EQ(line.DeinitCalls(), 1);
+  EXPECT_TRUE(line.DtrRaised());  // the BBS keeps the caller
+}
+
+}  // namespace
+}  // namespace norvel
