@@ -8,6 +8,8 @@
 
 #include "kit/files/files_state.h"
 #include "kit/input/input_state.h"
+#include "kit/output/display_code_state.h"
+#include "kit/output/emulation_state.h"
 #include "kit/output/output_state.h"
 #include "kit/session/session_state.h"
 #include "kit/supervise/supervise_state.h"
@@ -15,7 +17,13 @@
 
 namespace kovi {
 
-struct DoorState : SessionFields, OutputFields, InputFields, SuperviseFields, FilesFields {
+struct DoorState : SessionFields,
+                   OutputFields,
+                   EmulationFields,
+                   DisplayCodeFields,
+                   InputFields,
+                   SuperviseFields,
+                   FilesFields {
   // The machine the kit runs on; set before anything else runs and kept across a reset.
   platform::Platform* Host = nullptr;
 };
