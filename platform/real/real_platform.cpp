@@ -18,6 +18,8 @@
 #include "platform/real/process.h"
 #include "platform/real/program_path.h"
 
+extern char** environ;
+
 namespace platform {
 
 namespace {
@@ -89,9 +91,16 @@ RealPlatform::RealPlatform(Key, const Settings& settings, std::string cwd, std::
     const bool line_on_stdin = settings_.line.backend == LineSetting::Backend::Fd && settings_.line.fd == 0;
     if (terminal_ && !line_on_stdin && StdinIsConsoleTerminal()) key_fd_ = STDIN_FILENO;
   }
+  if (settings_.line.backend != LineSetting::Backend::None) {
+    LineDriver::Options options;
+    options.wake_fd = signal_fd_;  // a signal from the BBS ends every wait on the caller
+    options.report = [this](std::string_view text) { Diagnostic(text); };
+    line_ = std::make_unique<LineDriver>(settings_.line, std::move(options));
+  }
 }
 
 RealPlatform::~RealPlatform() {
+  line_.reset();
   Present();
   terminal_.reset();
   RestoreSignals();
@@ -151,15 +160,33 @@ std::uint8_t RealPlatform::ReadKey() {
     // waiting reader comes back instead of blocking for ever.
     if (key_fd_ < 0 && !decoder_.Pending()) return 27;
     Present();
-    if (PollInputs(decoder_.Pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : -1)) return 27;
+    if (PollInputs(decoder_.Pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : -1, false)) return 27;
   }
 }
 
 std::optional<std::string> RealPlatform::GetEnv(std::string_view name) { return EnvValue(name); }
 
+// The program gets this program's environment, with KOVI_LINE_FD=<descriptor> while the
+// caller's line is open and the driver in use (kept active over the program): the
+// descriptor the program inherits to talk to the caller (for stdio 0, with output on 1).
+// A KOVI_LINE_FD this program was given itself is not passed on.
+std::vector<std::string> RealPlatform::ProgramEnvironment() const {
+  constexpr std::string_view kLineFd = "KOVI_LINE_FD=";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with(kLineFd)) environment.emplace_back(*entry);
+  }
+  if (const std::optional<int> fd = line_ ? line_->InheritableFd() : std::nullopt) {
+    environment.push_back(std::string(kLineFd) + std::to_string(*fd));
+  }
+  return environment;
+}
+
 ExecResult RealPlatform::Execute(std::string_view program, std::string_view parameters) {
   if (terminal_) terminal_->Suspend();
-  const ExecResult result = RunProgram(files_, program, parameters);
+  if (line_) line_->BeforeProgram();
+  const ExecResult result = RunProgram(files_, program, parameters, ProgramEnvironment());
+  if (line_) line_->AfterProgram();
   if (terminal_) {
     terminal_->Resume();
     renderer_.Invalidate();  // the program drew on the terminal: draw everything again

@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/real/line_driver.h"
 #include "platform/real/settings.h"
 #include "platform/real/terminal_keys.h"
 #include "platform/real/terminal_mode.h"
@@ -59,7 +61,11 @@ class RealPlatform : public Platform {
   std::optional<std::string> GetEnv(std::string_view name) override;
   std::string ProgramPath() override { return program_path_; }
   ExecResult Execute(std::string_view program, std::string_view parameters) override;
-  SerialDriver& Driver() override { return driver_; }
+  // The line of KOVI_LINE; a driver that answers nothing when it is unset.
+  SerialDriver& Driver() override {
+    if (line_) return *line_;
+    return no_driver_;
+  }
   void SpeakerOff() override {}
 
  private:
@@ -70,15 +76,19 @@ class RealPlatform : public Platform {
   void FlushStaleEscape();
   // Milliseconds poll() may sleep: until `wake_tick`, or the escape timeout; -1 for ever.
   int WaitTimeout(std::optional<std::uint32_t> wake_tick);
-  // Sleeps in poll() on the terminal and the signals; true when a signal is waiting.
-  bool PollInputs(int timeout_ms);
+  // Sleeps in poll() on the terminal and the signals (and, `with_line`, the caller's
+  // line: data or a hang-up); true when a signal is waiting.
+  bool PollInputs(int timeout_ms, bool with_line);
+  // The environment of a program run by Execute (see there).
+  std::vector<std::string> ProgramEnvironment() const;
   void BlockSignals();
   void RestoreSignals();
 
   Settings settings_;
   ConsoleGrid grid_;
   DosFileSystem files_;
-  NoSerialDriver driver_;  // the line backends of KOVI_LINE plug in here
+  NoSerialDriver no_driver_;
+  std::unique_ptr<LineDriver> line_;  // when KOVI_LINE is set
   std::string program_path_;
   std::unique_ptr<TerminalMode> terminal_;
   TerminalRenderer renderer_;

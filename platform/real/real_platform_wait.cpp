@@ -49,27 +49,41 @@ int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
   return static_cast<int>(ms);
 }
 
-bool RealPlatform::PollInputs(int timeout_ms) {
-  std::array<pollfd, 2> fds{{{signal_fd_, POLLIN, 0}, {key_fd_, POLLIN, 0}}};
-  const nfds_t count = key_fd_ >= 0 ? 2 : 1;
-  if (::poll(fds.data(), count, timeout_ms) <= 0) return false;  // timeout, or EINTR
+bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
+  // A negative descriptor is not watched: no terminal keys, no line.
+  std::array<pollfd, 3> fds{{{signal_fd_, POLLIN, 0},
+                             {key_fd_, POLLIN, 0},
+                             {with_line && line_ ? line_->WaitFd() : -1, POLLIN, 0}}};
+  if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;  // timeout, or EINTR
   ReadTerminal();
   return (fds[0].revents & POLLIN) != 0;
 }
 
+// The line's buffer goes out first, so that the caller sees everything before the
+// program rests; caller data or a hang-up on the line ends the rest.
 void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
+  if (line_) line_->Flush();
   Present();
-  if (KeyPressed()) return;
+  if (KeyPressed() || (line_ && line_->DataWaiting())) return;
   const int timeout = WaitTimeout(wake_tick);
-  if (timeout != 0) PollInputs(timeout);
+  if (timeout != 0) PollInputs(timeout, true);
   FlushStaleEscape();
+  if (line_) line_->Update();
 }
 
 Signal RealPlatform::TakeSignal() {
   signalfd_siginfo info{};
   while (::read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    if (info.ssi_signo == SIGHUP) return Signal::HangUp;
-    if (info.ssi_signo == SIGTERM || info.ssi_signo == SIGINT) return Signal::Terminate;
+    // The program ends now: the line no longer waits on the caller. After SIGHUP the BBS
+    // has dropped the caller, so there is no carrier and nothing more to send.
+    if (info.ssi_signo == SIGHUP) {
+      if (line_) line_->CallerDropped();
+      return Signal::HangUp;
+    }
+    if (info.ssi_signo == SIGTERM || info.ssi_signo == SIGINT) {
+      if (line_) line_->StopWaiting();
+      return Signal::Terminate;
+    }
   }
   return Signal::None;
 }

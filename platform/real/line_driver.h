@@ -1,0 +1,136 @@
+// The FOSSIL driver of the real platform: the caller's line of KOVI_LINE on a Linux
+// descriptor.
+//
+// Transmitting puts bytes into a buffer of the driver's own, which goes to the
+// descriptor only when it is full or when the program rests (the platform's wait calls
+// Flush first and Update last): one character costs no system call. The kit asks for
+// the status before every character and, while a display can be stopped by a key, polls
+// after every character, so a status request looks at the line (sends the buffer, reads
+// what the caller sent, reads DCD and the kernel's output queue) only now and then: at
+// most once per look interval, or when requests keep coming without anything being
+// transmitted (a loop that waits for the output to drain). Otherwise it answers from
+// what the driver knows.
+//
+// Carrier is the connection being open (on a serial device also DCD). End of input, a
+// reset or a failed write take it away for good, and the bytes not sent are dropped.
+// Nothing waits for ever on a caller: a write waits for room for at most the stall time
+// and output that the kernel cannot pass on within that time counts as a dead line. When
+// the wake descriptor becomes readable (the platform's signalfd: the BBS asks the
+// program to end) or the platform calls StopWaiting, the driver stops waiting on the
+// caller at all: what the descriptor does not take at once is dropped, and the output
+// counts as sent once it left the driver's buffer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/real/line_codec.h"
+#include "platform/real/line_io.h"
+#include "platform/real/line_open.h"
+#include "platform/real/line_terminal.h"
+#include "platform/real/settings.h"
+#include "platform/serial_driver.h"
+
+namespace platform {
+
+class LineDriver final : public SerialDriver {
+ public:
+  struct Options {
+    int wake_fd = -1;          // readable when the program has a signal to act on
+    int stall_ms = 60'000;     // output making no progress this long: the caller is gone
+    int look_interval_ms = 1;  // status requests look at the line at most this often
+    std::size_t buffer_size = 4096;
+    std::function<void(std::string_view)> report;  // why the line cannot be opened
+  };
+
+  LineDriver(LineSetting setting, Options options);
+  ~LineDriver() override;
+  LineDriver(const LineDriver&) = delete;
+  LineDriver& operator=(const LineDriver&) = delete;
+
+  // --- SerialDriver. The port number is not used: a process has one line.
+  // The first Init opens the line (for listen: waits for the caller); later ones take it
+  // up again after Deinit. 0 only when the line cannot be opened at all.
+  std::uint16_t Init(std::uint16_t port) override;
+  // Sends what is buffered and stops using the line: terminal settings and descriptor
+  // flags as they were, connection kept.
+  void Deinit(std::uint16_t port) override;
+  std::uint16_t Status(std::uint16_t port) override;
+  void Transmit(std::uint16_t port, std::uint8_t byte) override;
+  std::uint8_t Receive(std::uint16_t port) override;
+  // Lowering DTR hangs up: a serial line lowers DTR, a socket handed over is shut down,
+  // a connection of the driver's own is closed, a terminal or pipe handed over is given
+  // up. Raising DTR matters only to a serial line.
+  void SetDtr(std::uint16_t port, bool raised) override;
+  void PurgeOutput(std::uint16_t port) override;
+  void SetBreak(std::uint16_t port, bool on) override;
+
+  // --- For the platform.
+  // Sends the buffer (the program is about to rest).
+  void Flush();
+  // Looks at the line now (the program has rested): reads what the caller sent, sends the
+  // buffer, reads DCD and the output queue.
+  void Update();
+  // The descriptor a resting program watches for the caller's data or hang-up; -1 when
+  // there is nothing to watch.
+  int WaitFd() const;
+  // Decoded bytes are waiting for Receive.
+  bool DataWaiting() const { return in_pos_ < in_.size(); }
+  // The line's descriptor while the driver is in use and the caller is there, for a
+  // program that is run meanwhile.
+  std::optional<int> InheritableFd() const;
+  // Around running a program that inherits the line: the descriptor is passed on with
+  // its usual (blocking) flags, and taken back afterwards.
+  void BeforeProgram();
+  void AfterProgram();
+  // The BBS dropped the caller (SIGHUP): no carrier from now on, nothing more is sent.
+  void CallerDropped() { Lost(); }
+  // The program is ending: never wait on the caller again.
+  void StopWaiting() { hurry_ = true; }
+
+ private:
+  bool Open();
+  void Activate();
+  void Deactivate();
+  void Fill();
+  bool WaitForRoom(std::int64_t last_move_ms);
+  void WatchOutput();
+  void RestBriefly();
+  void Lost();
+  void HangUp();
+  void CloseOwned();
+  bool WriteIsTerminal() const { return write_kind_ == LineKind::Terminal; }
+  std::uint16_t StatusWord() const;
+
+  LineSetting setting_;
+  Options options_;
+  LineCodec codec_;
+  LineEnds ends_;
+  LineKind read_kind_ = LineKind::Other;
+  LineKind write_kind_ = LineKind::Other;
+  RawLine raw_read_;
+  RawLine raw_write_;  // a second terminal on standard output
+  NonBlockingFlags nonblocking_;
+
+  bool opened_ = false;   // the backend was opened (once per process)
+  bool active_ = false;   // between Init and Deinit
+  bool carrier_ = false;  // the connection is there
+  bool dcd_ = true;       // a serial device's DCD, as last read
+  bool hurry_ = false;
+  bool lent_ = false;      // a program that was run has the line meanwhile
+  int polls_waiting_ = 0;      // looks in a row that found output still on its way
+  int status_streak_ = 0;      // status requests since the last transmit
+  std::int64_t last_look_ms_ = 0;
+
+  std::string out_;  // line form, ready to write
+  std::string in_;   // decoded, for Receive
+  std::size_t in_pos_ = 0;
+  bool kernel_empty_ = true;
+  std::size_t last_queued_ = 0;
+  std::int64_t progress_ms_ = 0;  // when output last moved
+};
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+// The caller's line: moving bytes between the descriptor and the driver's buffers, and
+// telling when output has gone or cannot go.
+#include <poll.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/real/clock.h"
+#include "platform/real/line_driver.h"
+
+namespace platform {
+
+namespace {
+
+// Decoded bytes held for Receive; beyond this the caller waits in the kernel's buffers.
+constexpr std::size_t kReceiveQueueLimit = 1024;
+// Polls in a row that may find output on its way before each further one rests: a loop
+// that only waits for the output to drain does not spin.
+constexpr int kPollsBeforeResting = 32;
+constexpr int kRestMs = 1;
+
+}  // namespace
+
+void LineDriver::Update() {
+  if (!active_ || !carrier_) return;
+  last_look_ms_ = MonotonicMs();
+  Fill();
+  Flush();  // with the telnet answers that Fill may have added
+  if (!carrier_) return;
+  if (ends_.serial) dcd_ = CarrierDetect(ends_.read_fd).value_or(true);
+  WatchOutput();
+}
+
+void LineDriver::Flush() {
+  std::int64_t last_move = MonotonicMs();
+  while (active_ && carrier_ && !out_.empty()) {
+    const ssize_t n = WriteSome(ends_.write_fd, write_kind_, out_);
+    if (n > 0) {
+      out_.erase(0, static_cast<std::size_t>(n));
+      last_move = progress_ms_ = MonotonicMs();
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitForRoom(last_move)) return;
+    } else {
+      Lost();  // EPIPE, ECONNRESET, EIO: the caller is gone
+    }
+  }
+}
+
+// False when the bytes cannot wait any longer (they are dropped then).
+bool LineDriver::WaitForRoom(std::int64_t last_move_ms) {
+  if (hurry_) {
+    out_.clear();
+    return false;
+  }
+  const std::int64_t left = options_.stall_ms - (MonotonicMs() - last_move_ms);
+  if (left <= 0) {
+    Lost();
+    return false;
+  }
+  if (WaitFor(ends_.write_fd, POLLOUT, options_.wake_fd, static_cast<int>(left)) == WaitResult::Woken) {
+    hurry_ = true;
+  }
+  return true;
+}
+
+void LineDriver::Fill() {
+  if (in_pos_ > 0) {
+    in_.erase(0, in_pos_);
+    in_pos_ = 0;
+  }
+  std::array<char, 512> raw{};
+  while (carrier_ && in_.size() < kReceiveQueueLimit) {
+    const ssize_t n = ReadSome(ends_.read_fd, read_kind_, raw.data(), raw.size());
+    if (n > 0) {
+      codec_.Decode(std::string_view(raw.data(), static_cast<std::size_t>(n)), in_, out_);
+      if (static_cast<std::size_t>(n) < raw.size()) return;  // all there was
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return;
+    } else {
+      Lost();  // end of input, a reset, or the terminal hung up
+    }
+  }
+}
+
+// Output has left the driver's buffer; it has gone when the kernel's queue is empty too.
+// A queue that does not shrink for the stall time belongs to a caller who is gone.
+void LineDriver::WatchOutput() {
+  const std::size_t queued = hurry_ ? 0 : KernelQueued(ends_.write_fd, write_kind_);
+  const std::int64_t now = MonotonicMs();
+  if (queued == 0 || queued < last_queued_) progress_ms_ = now;
+  last_queued_ = queued;
+  kernel_empty_ = queued == 0;
+  if (kernel_empty_) {
+    polls_waiting_ = 0;
+  } else if (now - progress_ms_ >= options_.stall_ms) {
+    Lost();
+  } else if (polls_waiting_ >= kPollsBeforeResting) {
+    RestBriefly();
+  } else {
+    ++polls_waiting_;
+  }
+}
+
+void LineDriver::RestBriefly() {
+  pollfd wake{options_.wake_fd, POLLIN, 0};  // a negative descriptor is not watched
+  if (::poll(&wake, 1, kRestMs) > 0 && (wake.revents & POLLIN) != 0) hurry_ = true;
+}
+
+void LineDriver::Lost() {
+  carrier_ = false;
+  out_.clear();
+  kernel_empty_ = true;
+}
+
+}  // namespace platform

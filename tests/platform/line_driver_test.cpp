@@ -1,0 +1,298 @@
+// The line driver over a connected socket (fd:N): its own transmit buffer, carrier and
+// its loss, output-empty, purge, the waits that end on a dead or ending line, hang-up,
+// and the telnet and UTF-8 options on the wire.
+#include "platform/real/line_driver.h"
+
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "tests/platform/line_test_support.h"
+
+namespace {
+
+using line_test::Fd;
+using line_test::ReadFor;
+using line_test::TakeMessage;
+using platform::LineDriver;
+using platform::LineSetting;
+using platform::SerialDriver;
+
+constexpr std::uint16_t kCarrier = SerialDriver::kCarrier;
+constexpr std::uint16_t kDataReady = SerialDriver::kDataReady;
+constexpr std::uint16_t kOutputEmpty = SerialDriver::kOutputEmpty;
+
+LineSetting FdLine(int fd, bool telnet = false, bool utf8 = false) {
+  LineSetting s;
+  s.backend = LineSetting::Backend::Fd;
+  s.fd = fd;
+  s.telnet = telnet;
+  s.utf8 = utf8;
+  return s;
+}
+
+// Options for a driver whose every status request looks at the line, so that the tests
+// do not depend on how fast they run.
+LineDriver::Options Looking() {
+  LineDriver::Options options;
+  options.look_interval_ms = 0;
+  return options;
+}
+
+// Options for a driver that looks at the line only when a loop keeps asking or after a
+// rest, as it does between the characters of a fast writer.
+LineDriver::Options Patient() {
+  LineDriver::Options options;
+  options.look_interval_ms = 1'000'000;
+  return options;
+}
+
+// A driver on one end of a socket pair, initialised; the caller holds the other end.
+struct Line {
+  explicit Line(int type = SOCK_STREAM, LineDriver::Options options = Looking(), bool telnet = false,
+                bool utf8 = false) {
+    auto [ours, theirs] = line_test::SocketPair(type);
+    driver_end = std::move(ours);
+    caller = std::move(theirs);
+    driver = std::make_unique<LineDriver>(FdLine(driver_end.get(), telnet, utf8), std::move(options));
+    EXPECT_EQ(driver->Init(0), SerialDriver::kSignature);
+  }
+  void Send(std::string_view bytes) {
+    for (char c : bytes) driver->Transmit(0, static_cast<std::uint8_t>(c));
+  }
+  // A poll as the kit makes it: carrier, then data.
+  std::uint16_t Poll() {
+    driver->Status(0);
+    return driver->Status(0);
+  }
+  // Polls until data is ready (bounded), then takes all of it.
+  std::string ReceiveAll() {
+    for (int i = 0; i < 200 && (Poll() & kDataReady) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string got;
+    while ((driver->Status(0) & kDataReady) != 0) got.push_back(static_cast<char>(driver->Receive(0)));
+    return got;
+  }
+  Fd driver_end;
+  Fd caller;
+  std::unique_ptr<LineDriver> driver;
+};
+
+TEST(LineDriver, KeepsBytesUntilFlushAndWritesThemAtOnce) {
+  Line line(SOCK_SEQPACKET, Patient());  // each write of the driver's is one message
+  line.Poll();  // the first request looks
+  const std::string text(1000, 'x');
+  for (char c : text) {
+    EXPECT_NE(line.driver->Status(0) & kCarrier, 0);  // the carrier test before each character
+    line.driver->Transmit(0, static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(TakeMessage(line.caller.get()), "");
+  EXPECT_EQ(line.driver->Status(0) & kOutputEmpty, 0);
+  line.driver->Flush();
+  EXPECT_EQ(TakeMessage(line.caller.get()), text);
+  EXPECT_EQ(TakeMessage(line.caller.get()), "");
+}
+
+TEST(LineDriver, AFullBufferGoesOutAsOneWrite) {
+  Line line(SOCK_SEQPACKET);
+  line.Send(std::string(5000, 'y'));
+  EXPECT_EQ(TakeMessage(line.caller.get()), std::string(4096, 'y'));
+  EXPECT_EQ(TakeMessage(line.caller.get()), "");
+  line.driver->Flush();
+  EXPECT_EQ(TakeMessage(line.caller.get()), std::string(904, 'y'));
+}
+
+TEST(LineDriver, APollSendsWhatIsBuffered) {
+  Line line(SOCK_SEQPACKET);
+  line.Send("abc");
+  line.Poll();
+  EXPECT_EQ(TakeMessage(line.caller.get()), "abc");
+}
+
+// While a display can be stopped by a key the kit polls after every character; those
+// polls do not write. A loop that only asks for the status (a drain) gets its answer.
+TEST(LineDriver, PollsBetweenCharactersDoNotWriteButADrainLoopEnds) {
+  Line line(SOCK_SEQPACKET, Patient());
+  for (int i = 0; i < 1000; ++i) {
+    line.driver->Status(0);
+    line.driver->Transmit(0, 'p');
+    line.Poll();
+  }
+  EXPECT_EQ(TakeMessage(line.caller.get()), "");
+  int polls = 0;
+  while ((line.driver->Status(0) & kOutputEmpty) == 0 && polls < 1'000'000) {
+    ++polls;
+    line_test::TakeMessage(line.caller.get());  // the caller reads as it comes
+  }
+  EXPECT_NE(line.driver->Status(0) & kOutputEmpty, 0);
+}
+
+TEST(LineDriver, UpdateAfterARestSendsAndReads) {
+  Line line(SOCK_SEQPACKET, Patient());
+  line.Poll();  // the first request looks
+  line.Send("out");
+  ASSERT_EQ(::send(line.caller.get(), "in", 2, 0), 2);
+  line.driver->Update();
+  EXPECT_EQ(TakeMessage(line.caller.get()), "out");
+  EXPECT_NE(line.driver->Status(0) & kDataReady, 0);
+}
+
+TEST(LineDriver, OutputIsEmptyOnlyWhenTheCallerHasEverything) {
+  Line line;
+  EXPECT_NE(line.Poll() & kOutputEmpty, 0);
+  line.Send("abc");
+  EXPECT_EQ(line.driver->Status(0) & kOutputEmpty, 0);  // in the driver's buffer
+  EXPECT_EQ(line.Poll() & kOutputEmpty, 0);             // sent, not yet taken by the caller
+  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "abc"), "abc");
+  EXPECT_NE(line.Poll() & kOutputEmpty, 0);
+}
+
+TEST(LineDriver, PurgeDropsWhatIsBuffered) {
+  Line line(SOCK_SEQPACKET);
+  line.Send("lost");
+  line.driver->PurgeOutput(0);
+  EXPECT_NE(line.Poll() & kOutputEmpty, 0);
+  line.driver->Flush();
+  EXPECT_EQ(TakeMessage(line.caller.get()), "");
+  line.Send("kept");
+  line.driver->Flush();
+  EXPECT_EQ(TakeMessage(line.caller.get()), "kept");
+}
+
+TEST(LineDriver, ReceivesWhatTheCallerSends) {
+  Line line;
+  EXPECT_EQ(line.Poll() & kDataReady, 0);
+  ASSERT_EQ(::write(line.caller.get(), "hi\r", 3), 3);
+  EXPECT_EQ(line.ReceiveAll(), "hi\r");
+  EXPECT_EQ(line.driver->Status(0), kCarrier | kOutputEmpty);
+}
+
+TEST(LineDriver, CarrierGoesWhenTheCallerCloses) {
+  Line line;
+  line.caller.Reset();
+  EXPECT_EQ(line.Poll() & kCarrier, 0);
+  line.Send("after");  // dropped without a word
+  EXPECT_EQ(line.Poll(), kOutputEmpty);
+}
+
+TEST(LineDriver, CarrierGoesWhenTheCallerClosesWithOutputQueued) {
+  Line line;
+  line.Send(std::string(3000, 'q'));
+  EXPECT_EQ(line.Poll() & (kCarrier | kOutputEmpty), kCarrier);  // on its way, never read
+  line.caller.Reset();
+  EXPECT_EQ(line.Poll() & kCarrier, 0);
+  EXPECT_NE(line.driver->Status(0) & kOutputEmpty, 0);  // a drain loop ends here
+}
+
+// The caller stops reading, the kernel's buffers fill, and then the caller goes: the
+// transmit waiting for room returns and the line has no carrier.
+TEST(LineDriver, ATransmitWaitingForRoomEndsWhenTheCallerGoes) {
+  Line line;
+  int small = 4096;
+  ::setsockopt(line.driver_end.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    line.caller.Reset();
+  });
+  const std::string chunk(4096, 'z');
+  for (int i = 0; i < 4096 && (line.driver->Status(0) & kCarrier) != 0; ++i) line.Send(chunk);
+  closer.join();
+  EXPECT_EQ(line.Poll() & kCarrier, 0);
+}
+
+// A caller who takes nothing for the stall time is taken as gone, in a write waiting for
+// room as well as in a drain loop.
+TEST(LineDriver, OutputThatDoesNotMoveForTheStallTimeEndsTheCarrier) {
+  LineDriver::Options options = Looking();
+  options.stall_ms = 200;
+  Line writer(SOCK_STREAM, options);
+  const std::string chunk(4096, 's');
+  for (int i = 0; i < 4096 && (writer.driver->Status(0) & kCarrier) != 0; ++i) writer.Send(chunk);
+  EXPECT_EQ(writer.Poll() & kCarrier, 0);
+
+  Line drainer(SOCK_STREAM, options);
+  drainer.Send("never read");
+  int polls = 0;
+  while ((drainer.driver->Status(0) & (kCarrier | kOutputEmpty)) == kCarrier && polls < 1'000'000) ++polls;
+  EXPECT_EQ(drainer.driver->Status(0) & kCarrier, 0);
+}
+
+// When the program is asked to end (the wake descriptor is readable), nothing waits on a
+// slow caller any more: what does not fit is dropped, the carrier stays.
+TEST(LineDriver, AWakeEndsEveryWaitOnTheCaller) {
+  Fd wake(::eventfd(1, EFD_CLOEXEC));
+  LineDriver::Options options = Looking();
+  options.wake_fd = wake.get();
+  Line line(SOCK_STREAM, options);
+  const std::string chunk(4096, 'w');
+  for (int i = 0; i < 1024; ++i) line.Send(chunk);  // 4 MiB to a caller who reads nothing
+  EXPECT_EQ(line.Poll() & (kCarrier | kOutputEmpty), kCarrier | kOutputEmpty);
+}
+
+TEST(LineDriver, StopWaitingDoesTheSameWithoutAWakeDescriptor) {
+  Line line;
+  line.driver->StopWaiting();
+  line.Send(std::string(1 << 20, 'w'));
+  EXPECT_EQ(line.Poll() & (kCarrier | kOutputEmpty), kCarrier | kOutputEmpty);
+}
+
+TEST(LineDriver, LoweringDtrShutsAHandedOverSocketDown) {
+  Line line;
+  line.Send("bye");
+  line.driver->SetDtr(0, false);
+  EXPECT_EQ(line.driver->Status(0) & kCarrier, 0);
+  EXPECT_TRUE(line_test::SeesEndOfInput(line.caller.get()));
+  EXPECT_GE(::fcntl(line.driver_end.get(), F_GETFD), 0);  // shut down, not closed: the BBS's own
+  EXPECT_FALSE(line.driver->InheritableFd());
+}
+
+TEST(LineDriver, DeinitSendsTheRestAndKeepsTheCaller) {
+  Line line;
+  line.Send("rest");
+  line.driver->Deinit(0);
+  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "rest"), "rest");
+  EXPECT_FALSE(line.driver->InheritableFd());
+  EXPECT_EQ(line.driver->Init(0), SerialDriver::kSignature);
+  EXPECT_NE(line.Poll() & kCarrier, 0);
+  line.Send("again");
+  line.driver->Flush();
+  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "again"), "again");
+}
+
+TEST(LineDriver, SpeaksTelnetAndUtf8OnTheWire) {
+  Line line(SOCK_STREAM, Looking(), true, true);
+  line.Send("\xfe\xff" "a");
+  line.driver->Flush();
+  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "a"), "\xe2\x96\xa0\xc2\xa0" "a");
+  ASSERT_EQ(::write(line.caller.get(), "\xff\xfd\x18\xc3\xa4\r\0", 7), 7);  // DO TTYPE, "ä", Enter
+  EXPECT_EQ(line.ReceiveAll(), "\x84\r");
+  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "\xff\xfc\x18"), "\xff\xfc\x18");  // WONT TTYPE
+}
+
+TEST(LineDriver, ATelnetLineDoublesIac) {
+  Line line(SOCK_STREAM, Looking(), true, false);
+  line.Send("\xff");
+  line.driver->Flush();
+  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "\xff\xff"), "\xff\xff");
+}
+
+TEST(LineDriver, ADescriptorThatIsNotOpenCannotBeInitialised) {
+  std::string reported;
+  LineDriver::Options options;
+  options.report = [&](std::string_view text) { reported += text; };
+  Fd closed(::dup(0));
+  const int number = closed.get();
+  closed.Reset();
+  LineDriver driver(FdLine(number), options);
+  EXPECT_EQ(driver.Init(0), 0);
+  EXPECT_EQ(reported.rfind("KOVI_LINE: fd:" + std::to_string(number) + ": ", 0), 0u) << reported;
+  EXPECT_EQ(driver.Status(0) & kCarrier, 0);
+}
+
+}  // namespace

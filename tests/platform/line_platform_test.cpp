@@ -1,0 +1,188 @@
+// The caller's line in the real platform: KOVI_LINE gives the driver, the wait sends the
+// line's buffer and wakes on caller data, the BBS's signals end the waits on the caller
+// (also the wait for a telnet client), and a program run meanwhile inherits the line
+// with KOVI_LINE_FD.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/real/real_platform.h"
+#include "tests/platform/line_test_support.h"
+
+namespace {
+
+using line_test::Fd;
+using line_test::ReadFor;
+using platform::RealPlatform;
+using platform::SerialDriver;
+using platform::Signal;
+
+// KOVI_CONSOLE and KOVI_LINE for one test, put back afterwards.
+class LineEnv {
+ public:
+  explicit LineEnv(const std::string& line) {
+    for (const char* name : {"KOVI_CONSOLE", "KOVI_LINE"}) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+    ::setenv("KOVI_CONSOLE", "none", 1);
+    ::setenv("KOVI_LINE", line.c_str(), 1);
+  }
+  ~LineEnv() {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::unique_ptr<RealPlatform> Create() {
+  char argv0[] = "norvel";
+  char* argv[] = {argv0, nullptr};
+  auto created = RealPlatform::Create(1, argv);
+  if (auto* error = std::get_if<std::string>(&created)) {
+    ADD_FAILURE() << *error;
+    return nullptr;
+  }
+  return std::move(std::get<std::unique_ptr<RealPlatform>>(created));
+}
+
+std::uint16_t Poll(SerialDriver& d) {
+  d.Status(0);
+  return d.Status(0);
+}
+
+TEST(LinePlatform, WaitSendsTheLineAndWakesOnCallerData) {
+  auto [ours, caller] = line_test::SocketPair();
+  LineEnv env("fd:" + std::to_string(ours.get()));
+  auto p = Create();
+  ASSERT_TRUE(p);
+  SerialDriver& line = p->Driver();
+  ASSERT_EQ(line.Init(0), SerialDriver::kSignature);
+  line.Transmit(0, 'x');
+  p->Wait(p->TickCount());  // nothing to wait for, but the buffer goes out first
+  EXPECT_EQ(ReadFor(caller.get(), 2000, "x"), "x");
+
+  ASSERT_EQ(::write(caller.get(), "k", 1), 1);
+  const std::uint32_t wake = p->TickCount() + 182;  // ten seconds
+  p->Wait(wake);
+  const std::uint32_t now = p->TickCount();
+  EXPECT_TRUE(now < wake || now < 182) << "woke by the deadline, not by the caller's key";
+  EXPECT_NE(Poll(line) & SerialDriver::kDataReady, 0);
+  EXPECT_EQ(line.Receive(0), 'k');
+  EXPECT_EQ(p->TakeSignal(), Signal::None);
+}
+
+TEST(LinePlatform, AfterSighupTheLineHasNoCarrier) {
+  auto [ours, caller] = line_test::SocketPair();
+  LineEnv env("fd:" + std::to_string(ours.get()));
+  auto p = Create();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->Driver().Init(0), SerialDriver::kSignature);
+  p->Driver().Transmit(0, 'x');
+  ::kill(::getpid(), SIGHUP);
+  EXPECT_EQ(p->TakeSignal(), Signal::HangUp);
+  EXPECT_EQ(Poll(p->Driver()), SerialDriver::kOutputEmpty);  // no carrier, nothing left to send
+}
+
+// SIGTERM while the door waits for a telnet client: Init returns at once, without
+// carrier, and the signal is still there for the program's next check.
+TEST(LinePlatform, ASignalEndsTheWaitForAListenCaller) {
+  std::uint16_t port = 0;
+  {
+    Fd probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ASSERT_EQ(::bind(probe.get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&a), &size), 0);
+    port = ntohs(a.sin_port);
+  }
+  LineEnv env("listen:127.0.0.1:" + std::to_string(port) + ",telnet");
+  auto p = Create();
+  ASSERT_TRUE(p);
+  ::kill(::getpid(), SIGTERM);
+  EXPECT_EQ(p->Driver().Init(0), SerialDriver::kSignature);
+  EXPECT_EQ(Poll(p->Driver()) & SerialDriver::kCarrier, 0);
+  EXPECT_EQ(p->TakeSignal(), Signal::Terminate);
+}
+
+class ScriptDir {
+ public:
+  ScriptDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kovi-linefd-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScriptDir() { std::filesystem::remove_all(path_); }
+  std::string Script(const std::string& name, const std::string& text) const {
+    const std::string file = path_ + "/" + name;
+    std::ofstream(file) << text;
+    ::chmod(file.c_str(), 0755);
+    return file;
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(File(name));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string path_;
+};
+
+// The program finds the line in KOVI_LINE_FD while the driver is kept active, and can
+// write to the caller through it; after Deinit the variable is not there.
+TEST(LinePlatform, AProgramRunMeanwhileInheritsTheLine) {
+  std::uint16_t port = 0;
+  Fd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener.get(), 1), 0);
+  ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&a), &size), 0);
+  port = ntohs(a.sin_port);
+
+  LineEnv env("tcp:127.0.0.1:" + std::to_string(port));
+  ::setenv("KOVI_LINE_FD", "99", 1);  // given to this program: never passed on as it is
+  auto p = Create();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->Driver().Init(0), SerialDriver::kSignature);
+  const Fd bridge(::accept(listener.get(), nullptr, nullptr));
+  ASSERT_GE(bridge.get(), 0);
+
+  const ScriptDir dir;
+  const std::string script = dir.Script(
+      "door.sh",
+      "#!/bin/sh\n"
+      "printf '%s' \"${KOVI_LINE_FD-none}\" > \"$1\"\n"
+      "if [ -n \"$KOVI_LINE_FD\" ]; then printf 'from the program' >&\"$KOVI_LINE_FD\"; fi\n");
+  p->Driver().Transmit(0, '>');  // sent before the program runs
+  const platform::ExecResult held = p->Execute(script, dir.File("held"));
+  EXPECT_TRUE(held.started);
+  EXPECT_NE(dir.Read("held"), "none");
+  EXPECT_NE(dir.Read("held"), "99");
+  EXPECT_EQ(ReadFor(bridge.get(), 2000, "from the program"), ">from the program");
+
+  p->Driver().Deinit(0);
+  p->Execute(script, dir.File("released"));
+  EXPECT_EQ(dir.Read("released"), "none");
+  ::unsetenv("KOVI_LINE_FD");
+}
+
+}  // namespace
