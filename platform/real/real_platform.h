@@ -96,7 +96,11 @@ class RealPlatform : public Platform {
   int key_fd_ = -1;  // the terminal keys come from; -1 when no key can arrive
   std::int64_t last_key_byte_ms_ = 0;
   bool cursor_hidden_ = false;
+  // The signal descriptor read at once, whatever the last look was.
+  Signal ReadSignal();
   int signal_fd_ = -1;
+  static constexpr std::int64_t kSignalLookIntervalMs = 5;
+  std::int64_t next_signal_look_ms_ = 0;  // TakeSignal reads the descriptor from then on
   sigset_t saved_mask_{};
   struct sigaction saved_sigpipe_ {};
 };

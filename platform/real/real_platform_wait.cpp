@@ -56,7 +56,9 @@ bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
                              {with_line && line_ ? line_->WaitFd() : -1, POLLIN, 0}}};
   if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;  // timeout, or EINTR
   ReadTerminal();
-  return (fds[0].revents & POLLIN) != 0;
+  const bool signalled = (fds[0].revents & POLLIN) != 0;
+  if (signalled) next_signal_look_ms_ = 0;  // the next check takes it at once
+  return signalled;
 }
 
 // The line's buffer goes out first, so that the caller sees everything before the
@@ -71,7 +73,17 @@ void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
   if (line_) line_->Update();
 }
 
+// The kit asks at every supervision check, which during a display is every character:
+// the signal descriptor is read at most every few milliseconds, and at once after a wait
+// has seen it ready. A signal is still acted on well within a second.
 Signal RealPlatform::TakeSignal() {
+  const std::int64_t now = MonotonicMs();
+  if (now < next_signal_look_ms_) return Signal::None;
+  next_signal_look_ms_ = now + kSignalLookIntervalMs;
+  return ReadSignal();
+}
+
+Signal RealPlatform::ReadSignal() {
   signalfd_siginfo info{};
   while (::read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
     // The program ends now: the line no longer waits on the caller. After SIGHUP the BBS
@@ -101,7 +113,7 @@ void RealPlatform::BlockSignals() {
 
 void RealPlatform::RestoreSignals() {
   if (signal_fd_ >= 0) {
-    while (TakeSignal() != Signal::None) {
+    while (ReadSignal() != Signal::None) {
     }  // taken now, so that unblocking does not deliver them to a program that is ending
     ::close(signal_fd_);
   }
