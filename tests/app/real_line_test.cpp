@@ -1,0 +1,216 @@
+// The door for a real caller: the program itself, on a BBS made on disk, with the caller
+// at the other end of a loopback TCP connection speaking telnet, of its standard streams,
+// or of an inherited socket. The caller pages the rules with the cursor keys, answers both
+// questions, and the answers arrive in EXITINFO.BBS.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "kit/session/config_ra.h"
+#include "kit/session/exit_info.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+template <std::size_t N>
+void WriteImage(const fs::path& path, const kovi::ByteImage<N>& image) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), N);
+}
+
+// A single-node BBS with a remote ANSI caller, and the door's sample files.
+class RemoteBbs {
+ public:
+  RemoteBbs() : root_(fs::temp_directory_path() / ("norvel-line-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(root_ / "RA");
+    fs::create_directories(root_ / "DOOR");
+    for (const char* f : {"norvel.cfg", "NORVEL.TXT", "norvel.ans", "ask1.ans", "ask2.ans"})
+      fs::copy_file(fs::path(KOVI_SOURCE_DIR) / "sample" / "door" / f, root_ / "DOOR" / f);
+    fs::create_symlink(fs::path(KOVI_BINARY_DIR) / "norvel", root_ / "DOOR" / "norvel");
+    kovi::ConfigImageBytes config{};
+    kovi::Set(config, kovi::config_ra::ConfigVersion, 0x200);
+    kovi::Set(config, kovi::config_ra::SystemPathField, (root_ / "RA/").string());
+    kovi::Set(config, kovi::config_ra::LogPath, (root_ / "RA/RA.LOG").string());
+    WriteImage(root_ / "RA" / "CONFIG.RA", config);
+    namespace f = kovi::exit_info;
+    kovi::Set(exit_info, f::BaudRate, 38400);
+    kovi::Set(exit_info, f::UserName, "Line Caller");
+    kovi::Set(exit_info, f::UserAttributes, 0x08);
+    exit_info[f::UserFlags.offset] = 0x01;  // A1, which accepting the rules clears
+    kovi::Set(exit_info, f::UserSecurity, 5);
+    kovi::Set(exit_info, f::TimeLimit, 30);
+    kovi::Set(exit_info, f::UserScreenLength, 24);
+    kovi::Set(exit_info, f::StatusLinePage, 1);
+    WriteImage(root_ / "RA" / "EXITINFO.BBS", exit_info);
+  }
+  ~RemoteBbs() { fs::remove_all(root_); }
+
+  // Starts the door with the line setting; `give` is a descriptor to hand over as `as`.
+  pid_t Start(const std::string& line, int give = -1, int as = -1) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (give >= 0) {
+        if (as == 0) {
+          dup2(give, 0);
+          dup2(give, 1);
+        } else {
+          dup2(give, as);
+        }
+      }
+      if (as != 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+      }
+      chdir((root_ / "RA").c_str());
+      setenv("KOVI_LINE", line.c_str(), 1);
+      setenv("KOVI_CONSOLE", "none", 1);
+      std::string door = (root_ / "DOOR" / "norvel").string();
+      execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  kovi::ExitInfoImage Result() const {
+    kovi::ExitInfoImage image{};
+    std::ifstream(root_ / "RA" / "EXITINFO.BBS", std::ios::binary)
+        .read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    return image;
+  }
+
+  kovi::ExitInfoImage exit_info{};
+
+ private:
+  fs::path root_;
+};
+
+// The caller's side of the connection.
+class Caller {
+ public:
+  explicit Caller(int fd) : fd_(fd) {}
+  ~Caller() { close(fd_); }
+  // Reads until the door has been quiet for a while (it waits for a key then).
+  void ReadUntilQuiet(std::chrono::milliseconds quiet = 300ms) {
+    auto give_up = Clock::now() + 10s;
+    while (Clock::now() < give_up) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return;
+      char buf[4096];
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) return;
+      got_.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  void Press(const std::string& keys) {
+    ReadUntilQuiet();
+    ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  const std::string& Got() const { return got_; }
+
+ private:
+  int fd_;
+  std::string got_;
+};
+
+int WaitForExit(pid_t pid) {
+  for (auto give_up = Clock::now() + 20s; Clock::now() < give_up;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(20ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// Through the three pages of the sample rules with the cursor keys and back, then
+// accept, then choose to be hidden. `enter` is how the caller's terminal sends Enter.
+void AnswerEverything(Caller& caller, const std::string& enter) {
+  caller.Press(enter);          // page 2
+  caller.Press("\x1b[B");       // the lower bar
+  caller.Press(enter);          // back to page 1
+  caller.Press("\x1b[A");       // the upper bar
+  caller.Press(enter);          // page 2
+  caller.Press(enter);          // page 3, the last
+  caller.Press(enter);          // closes the rules
+  caller.Press(enter);          // question 1: accept
+  caller.Press("\x1b[B");       // question 2: the lower bar
+  caller.Press(enter);          // be hidden
+  caller.ReadUntilQuiet();
+}
+
+void ExpectAnswersArrived(const RemoteBbs& bbs) {
+  kovi::ExitInfoImage after = bbs.Result();
+  EXPECT_EQ(after[kovi::exit_info::UserFlags.offset], 0x00);  // START_FLAG A1 cleared
+  EXPECT_EQ(kovi::Get(after, kovi::exit_info::UserAttributes2) & 0x08, 0x08);  // hidden
+  EXPECT_EQ(kovi::Get(after, kovi::exit_info::UserSecurity), 20);  // HIDDEN_LEVEL
+}
+
+TEST(RealLine, TelnetCallerOverLoopbackTcp) {
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  listen(server, 1);
+  socklen_t len = sizeof addr;
+  getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+
+  RemoteBbs bbs;
+  pid_t door = bbs.Start("tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + ",telnet");
+  pollfd p{server, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  Caller caller(accept(server, nullptr, nullptr));
+  close(server);
+  // A telnet client's own offers; the door answers or refuses them, and none of these
+  // bytes may reach the door as keys.
+  caller.Press("\xff\xfb\x18\xff\xfd\x03\xff\xfb\x1f");
+  AnswerEverything(caller, std::string("\r\0", 2));
+  EXPECT_EQ(WaitForExit(door), 0);
+  EXPECT_NE(caller.Got().find("THE RULES OF THE SAMPLE BOARD"), std::string::npos);
+  ExpectAnswersArrived(bbs);
+}
+
+struct HandOver {
+  const char* name;
+  const char* line;
+  int as;
+};
+
+class HandedOverLine : public ::testing::TestWithParam<HandOver> {};
+
+TEST_P(HandedOverLine, CallerAnswersEverything) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  RemoteBbs bbs;
+  pid_t door = bbs.Start(GetParam().line, pair[1], GetParam().as);
+  close(pair[1]);
+  Caller caller(pair[0]);
+  AnswerEverything(caller, "\r");
+  EXPECT_EQ(WaitForExit(door), 0);
+  ExpectAnswersArrived(bbs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HandedOverLine,
+                         ::testing::Values(HandOver{"Stdio", "stdio", 0}, HandOver{"InheritedSocket", "fd:3", 3}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
