@@ -1,52 +1,26 @@
-// How much of the machine a door takes while it waits for a caller's key: the program
-// is started on a small BBS, left alone at its first key wait for ten seconds, then
-// stopped; its processor time and context switches are printed.
+// How much of the machine a door takes while it waits for a caller's key: the program is
+// started on a small BBS and left alone at its first key wait for ten seconds, once as a
+// local session and once with a remote caller on a socket line; its processor time and
+// wake-ups (voluntary context switches) during the wait are printed.
+//
+// Targets: under 0.05 % of one core, at most one wake-up a second.
 //
 // Usage: bench_idle_cpu [path-to-norvel] [seconds]
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "kit/session/config_ra.h"
-#include "kit/session/exit_info.h"
-
-extern char** environ;
+#include "bench/door_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-template <std::size_t N>
-void WriteImage(const fs::path& path, const kovi::ByteImage<N>& image) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), N);
-}
-
-fs::path MakeBbs() {
-  fs::path root = fs::temp_directory_path() / ("norvel-bench-" + std::to_string(std::random_device{}()));
-  fs::create_directories(root / "RA");
-  kovi::ConfigImageBytes config{};
-  kovi::Set(config, kovi::config_ra::ConfigVersion, 0x200);
-  kovi::Set(config, kovi::config_ra::SystemPathField, (root / "RA/").string());
-  kovi::Set(config, kovi::config_ra::LogPath, (root / "RA/RA.LOG").string());
-  WriteImage(root / "RA" / "CONFIG.RA", config);
-  kovi::ExitInfoImage info{};
-  kovi::Set(info, kovi::exit_info::UserName, "Idle Caller");
-  kovi::Set(info, kovi::exit_info::TimeLimit, 60);
-  WriteImage(root / "RA" / "EXITINFO.BBS", info);
-  return root;
-}
 
 // Processor time (from the scheduler, in nanoseconds) and voluntary context switches of
 // a running process, from /proc.
@@ -66,51 +40,50 @@ Sample SampleOf(pid_t pid) {
   return s;
 }
 
-std::string DefaultDoor() {
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "norvel").string();
+// Reads what the door sends until it has been quiet for half a second.
+void ReadUntilQuiet(int fd) {
+  char buf[4096];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 500) <= 0 || read(fd, buf, sizeof buf) <= 0) return;
+  }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string door = argc > 1 ? argv[1] : DefaultDoor();
-  int seconds = argc > 2 ? std::stoi(argv[2]) : 10;
-  fs::path root = MakeBbs();
-
-  std::vector<std::string> env_text = {"KOVI_CONSOLE=none", "HOME=/tmp"};
-  std::vector<char*> env;
-  for (auto& e : env_text) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::vector<char*> args = {door.data(), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, (root / "RA").c_str());
-  pid_t pid = 0;
-  if (posix_spawn(&pid, door.c_str(), &actions, nullptr, args.data(), env.data()) != 0) {
+void Measure(const char* what, const bench::fs::path& door, int seconds, bool remote) {
+  bench::DoorFixture bbs(door, remote ? 38400 : 0);
+  int pair[2] = {-1, -1};
+  if (remote) socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
+  pid_t pid = remote ? bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=fd:3"}, pair[1]) : bbs.Start({"KOVI_CONSOLE=none"});
+  if (pid < 0) {
     std::fprintf(stderr, "cannot start %s\n", door.c_str());
-    return 1;
+    return;
   }
-  // The start-up is not part of the wait: measure from one second in.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  if (remote) {
+    close(pair[1]);
+    ReadUntilQuiet(pair[0]);
+  } else {
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the start-up
+  }
   Sample start = SampleOf(pid);
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   Sample end = SampleOf(pid);
   kill(pid, SIGTERM);
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  fs::remove_all(root);
-
-  double wait_ms = static_cast<double>(end.cpu_ns - start.cpu_ns) / 1e6;
-  double total_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-  std::printf("door waiting %d s for a key: %.3f ms processor time (%.5f %% of one core), "
-              "%ld wake-ups; whole run including start-up and end: %.1f ms; exit code %d\n",
-              seconds, wait_ms, wait_ms / (seconds * 10.0), end.switches - start.switches, total_ms,
+  waitpid(pid, &status, 0);
+  if (remote) close(pair[0]);
+  double ms = static_cast<double>(end.cpu_ns - start.cpu_ns) / 1e6;
+  std::printf("%-28s waiting %d s for a key: %.3f ms processor time (%.5f %% of one core), "
+              "%ld wake-ups; exit code %d\n",
+              what, seconds, ms, ms / (seconds * 10.0), end.switches - start.switches,
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::fs::path door = argc > 1 ? bench::fs::path(argv[1]) : bench::DefaultDoor();
+  int seconds = argc > 2 ? std::stoi(argv[2]) : 10;
+  Measure("local session:", door, seconds, false);
+  Measure("remote caller on a socket:", door, seconds, true);
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "kit/input/fossil.h"
-#include "kit/output/video.h"
 #include "kit/session/door_state.h"
 #include "kit/supervise/supervision.h"
 
@@ -62,11 +61,12 @@ bool SecondByteCame() {
 }
 
 // The third byte of ESC "[": no time limit, only the session's end (carrier, time) ends
-// the wait. The local keyboard is not read meanwhile.
+// the wait. The local keyboard is not read meanwhile, so the wait rests in short pauses
+// rather than until the next key, which a waiting local key would end at once.
 std::uint8_t ThirdByte() {
   while (!RemoteKeyReady()) {
     SupervisionCheck();
-    GiveTimeSlice();
+    Host().Sleep(10);
   }
   return FossilReceive();
 }
