@@ -89,6 +89,11 @@ class RemoteBbs {
     return pid;
   }
 
+  std::string Log() const {
+    std::ifstream in(root_ / "RA" / "RA.LOG", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
   kovi::ExitInfoImage Result() const {
     kovi::ExitInfoImage image{};
     std::ifstream(root_ / "RA" / "EXITINFO.BBS", std::ios::binary)
@@ -212,5 +217,25 @@ TEST_P(HandedOverLine, CallerAnswersEverything) {
 INSTANTIATE_TEST_SUITE_P(Ways, HandedOverLine,
                          ::testing::Values(HandOver{"Stdio", "stdio", 0}, HandOver{"InheritedSocket", "fd:3", 3}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A caller who hangs up: the door notices at its next look at the line, logs the carrier
+// loss and ends, leaving no process behind, with the answer given so far written back.
+TEST(RealLine, CallerHangingUpEndsTheDoor) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  RemoteBbs bbs;
+  pid_t door = bbs.Start("fd:3", pair[1], 3);
+  close(pair[1]);
+  {
+    Caller caller(pair[0]);
+    for (int i = 0; i < 3; ++i) caller.Press("\r");  // through the three pages of rules
+    caller.Press("\r");                               // accept
+    caller.ReadUntilQuiet();
+  }  // the caller closes the connection at question 2
+  EXPECT_EQ(WaitForExit(door), 0);
+  EXPECT_NE(bbs.Log().find("Carrier lost."), std::string::npos) << bbs.Log();
+  EXPECT_EQ(bbs.Result()[kovi::exit_info::UserFlags.offset], 0x00);  // the accepted rules count
+  EXPECT_EQ(kovi::Get(bbs.Result(), kovi::exit_info::UserSecurity), 5);
+}
 
 }  // namespace
