@@ -52,7 +52,7 @@ void ReadUntilQuiet(int fd) {
 void Measure(const char* what, const bench::fs::path& door, int seconds, bool remote) {
   bench::DoorFixture bbs(door, remote ? 38400 : 0);
   int pair[2] = {-1, -1};
-  if (remote) socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
+  if (remote) socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
   pid_t pid = remote ? bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=fd:3"}, pair[1]) : bbs.Start({"KOVI_CONSOLE=none"});
   if (pid < 0) {
     std::fprintf(stderr, "cannot start %s\n", door.c_str());

@@ -78,6 +78,11 @@ std::variant<std::unique_ptr<RealPlatform>, std::string> RealPlatform::Create(in
   if (platform->settings_.console == ConsoleKind::Tty && !platform->terminal_) {
     return std::string("KOVI_CONSOLE: the terminal cannot be put into raw mode");
   }
+  if (platform->settings_.console == ConsoleKind::Socket) {
+    auto server = ConsoleServer::Open(platform->settings_.console_socket);
+    if (auto* error = std::get_if<std::string>(&server)) return std::move(*error);
+    platform->server_ = std::move(std::get<std::unique_ptr<ConsoleServer>>(server));
+  }
   return platform;
 }
 
@@ -108,6 +113,7 @@ RealPlatform::~RealPlatform() {
 
 void RealPlatform::Present() {
   if (terminal_ && !terminal_->Suspended()) renderer_.Present(STDOUT_FILENO, grid_, !cursor_hidden_);
+  if (server_) server_->Present(grid_, !cursor_hidden_, grid_.TakeBells());
 }
 
 void RealPlatform::SetCursorShape(std::uint8_t start, std::uint8_t) {
@@ -150,15 +156,24 @@ void RealPlatform::FlushStaleEscape() {
 bool RealPlatform::KeyPressed() {
   ReadTerminal();
   FlushStaleEscape();
-  return decoder_.HasKey();
+  if (server_) {
+    server_->Poll();
+    viewer_keys_ += server_->TakeKeys();
+  }
+  return decoder_.HasKey() || !viewer_keys_.empty();
 }
 
 std::uint8_t RealPlatform::ReadKey() {
   for (;;) {
-    if (KeyPressed()) return decoder_.TakeKey();
+    if (KeyPressed()) {
+      if (decoder_.HasKey()) return decoder_.TakeKey();
+      auto key = static_cast<std::uint8_t>(viewer_keys_.front());
+      viewer_keys_.erase(0, 1);
+      return key;
+    }
     // Nobody can type, or a signal waits for the program's next poll: Escape, so that a
     // waiting reader comes back instead of blocking for ever.
-    if (key_fd_ < 0 && !decoder_.Pending()) return 27;
+    if (key_fd_ < 0 && !decoder_.Pending() && !server_) return 27;
     Present();
     if (PollInputs(decoder_.Pending() ? TerminalKeyDecoder::kEscapeTimeoutMs : -1, false)) return 27;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/real/console_server.h"
 #include "platform/real/line_driver.h"
 #include "platform/real/settings.h"
 #include "platform/real/terminal_keys.h"
@@ -91,6 +92,8 @@ class RealPlatform : public Platform {
   std::unique_ptr<LineDriver> line_;  // when KOVI_LINE is set
   std::string program_path_;
   std::unique_ptr<TerminalMode> terminal_;
+  std::unique_ptr<ConsoleServer> server_;  // KOVI_CONSOLE=socket:PATH
+  std::string viewer_keys_;                // keys from the viewer, in PC form
   TerminalRenderer renderer_;
   TerminalKeyDecoder decoder_;
   int key_fd_ = -1;  // the terminal keys come from; -1 when no key can arrive

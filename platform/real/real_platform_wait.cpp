@@ -51,11 +51,15 @@ int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
 
 bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
   // A negative descriptor is not watched: no terminal keys, no line.
-  std::array<pollfd, 3> fds{{{signal_fd_, POLLIN, 0},
+  std::array<pollfd, 5> fds{{{signal_fd_, POLLIN, 0},
                              {key_fd_, POLLIN, 0},
-                             {with_line && line_ ? line_->WaitFd() : -1, POLLIN, 0}}};
+                             {with_line && line_ ? line_->WaitFd() : -1, POLLIN, 0},
+                             {server_ ? server_->ListenFd() : -1, POLLIN, 0},
+                             {server_ ? server_->ViewerFd() : -1, POLLIN, 0}}};
   if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;  // timeout, or EINTR
   ReadTerminal();
+  // A viewer that attached is shown the screen at once.
+  if (server_ && (fds[3].revents & POLLIN) != 0) Present();
   const bool signalled = (fds[0].revents & POLLIN) != 0;
   if (signalled) next_signal_look_ms_ = 0;  // the next check takes it at once
   return signalled;

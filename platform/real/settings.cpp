@@ -28,10 +28,6 @@ bool LineUsesStdout(const LineSetting& line) {
 // The console setting checked against the line and the standard output.
 std::optional<std::string> CheckConsole(const ConsoleSetting& console, const Settings& s,
                                         bool stdout_is_terminal) {
-  if (console.kind == ConsoleKind::Socket) {
-    return "KOVI_CONSOLE: socket:" + console.socket_path +
-           " is not available yet; use tty or none";
-  }
   if (console.kind != ConsoleKind::Tty) return std::nullopt;
   if (!stdout_is_terminal) return "KOVI_CONSOLE: tty needs standard output to be a terminal";
   if (LineUsesStdout(s.line)) return "KOVI_CONSOLE: tty cannot share standard output with KOVI_LINE";
@@ -77,6 +73,7 @@ std::variant<Settings, std::string> ReadSettings(const SettingsEnv& env, bool st
   }
   if (auto error = CheckConsole(console, s, stdout_is_terminal)) return std::move(*error);
   s.console = console.kind;
+  s.console_socket = console.socket_path;
   if (auto error = CheckDrives(env)) return std::move(*error);
   return s;
 }

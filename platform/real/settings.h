@@ -33,8 +33,9 @@ inline constexpr std::array kSettings = {
                 "How the caller's line (the FOSSIL port) is reached; unset, no driver answers."},
     SettingInfo{"KOVI_CONSOLE", SettingKind::Console, "tty | socket:PATH | none",
                 "tty when standard output is a terminal that KOVI_LINE does not use (stdio, fd:1), else none",
-                "Where the local console is shown; with none it exists in memory only and no "
-                "local keys arrive."},
+                "Where the local console is shown: in this terminal; served on a Unix socket "
+                "of mode 0600 for norvel-view to show and type on (one viewer at a time); or "
+                "with none in memory only, where no local keys arrive."},
     SettingInfo{"KOVI_DRIVE_C ... KOVI_DRIVE_Z", SettingKind::Drive, "an existing directory",
                 "unset: the drive is not mapped",
                 "The Linux directory a DOS drive letter in a path from a BBS file stands for; "
@@ -63,6 +64,7 @@ struct ConsoleSetting {
 struct Settings {
   LineSetting line;
   ConsoleKind console = ConsoleKind::None;
+  std::string console_socket;  // Socket: where the console is served
 };
 
 using SettingsEnv = std::function<std::optional<std::string>(std::string_view)>;

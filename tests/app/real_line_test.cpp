@@ -112,8 +112,10 @@ class Caller {
  public:
   explicit Caller(int fd) : fd_(fd) {}
   ~Caller() { close(fd_); }
-  // Reads until the door has been quiet for a while (it waits for a key then).
-  void ReadUntilQuiet(std::chrono::milliseconds quiet = 300ms) {
+  // Reads until the door has been quiet for a while: it waits for a key then. A key
+  // typed while a screen file is still being shown would be lost, as on the BBS (the
+  // door's screens stop only for their hot key).
+  void ReadUntilQuiet(std::chrono::milliseconds quiet = 800ms) {
     auto give_up = Clock::now() + 10s;
     while (Clock::now() < give_up) {
       pollfd p{fd_, POLLIN, 0};
@@ -204,7 +206,7 @@ class HandedOverLine : public ::testing::TestWithParam<HandOver> {};
 
 TEST_P(HandedOverLine, CallerAnswersEverything) {
   int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   RemoteBbs bbs;
   pid_t door = bbs.Start(GetParam().line, pair[1], GetParam().as);
   close(pair[1]);
@@ -222,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, HandedOverLine,
 // loss and ends, leaving no process behind, with the answer given so far written back.
 TEST(RealLine, CallerHangingUpEndsTheDoor) {
   int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   RemoteBbs bbs;
   pid_t door = bbs.Start("fd:3", pair[1], 3);
   close(pair[1]);

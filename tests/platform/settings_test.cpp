@@ -70,7 +70,7 @@ TEST(Settings, RefusesBadValuesWithOneLineNamingTheSetting) {
       {{{"KOVI_LINE", "unix:"}}, false, "KOVI_LINE: \"unix:\" is not valid; expected unix:PATH"},
       {{{"KOVI_LINE", "stdio,binary"}}, false, "KOVI_LINE: \"stdio,binary\" is not valid"},
       {{{"KOVI_CONSOLE", "screen"}}, true, "KOVI_CONSOLE: \"screen\" is not valid; expected tty, socket:PATH or none"},
-      {{{"KOVI_CONSOLE", "socket:/tmp/node1"}}, true, "KOVI_CONSOLE: socket:/tmp/node1 is not available yet"},
+      {{{"KOVI_CONSOLE", "socket:"}}, true, "KOVI_CONSOLE: \"socket:\" is not valid; expected tty, socket:PATH or none"},
       {{{"KOVI_CONSOLE", "tty"}}, false, "KOVI_CONSOLE: tty needs standard output to be a terminal"},
       {{{"KOVI_CONSOLE", "tty"}, {"KOVI_LINE", "stdio"}}, true, "KOVI_CONSOLE: tty cannot share standard output"},
       {{{"KOVI_DRIVE_C", "/no/such/dir"}}, false, "KOVI_DRIVE_C: \"/no/such/dir\" is not an existing directory"},
@@ -98,6 +98,7 @@ TEST(Settings, ConsoleDefaultsToTheTerminalUnlessTheLineUsesIt) {
       {{{"KOVI_LINE", "fd:1"}}, true, ConsoleKind::None},
       {{{"KOVI_LINE", "fd:3"}}, true, ConsoleKind::Tty},
       {{{"KOVI_CONSOLE", "none"}}, true, ConsoleKind::None},
+      {{{"KOVI_CONSOLE", "socket:/run/bbs/node1.console"}}, false, ConsoleKind::Socket},
       {{{"KOVI_CONSOLE", ""}}, true, ConsoleKind::Tty},  // empty counts as unset
   };
   for (const DefaultCase& c : cases) {

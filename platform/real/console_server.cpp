@@ -1,0 +1,105 @@
+#include "platform/real/console_server.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::string Failure(const std::string& path, int error) {
+  return "KOVI_CONSOLE: socket:" + path + ": " + std::strerror(error);
+}
+
+// A socket file left by an earlier run may go; a file of any other kind stays.
+bool RemoveStaleSocket(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISSOCK(st.st_mode) && ::unlink(path.c_str()) == 0;
+}
+
+}  // namespace
+
+std::variant<std::unique_ptr<ConsoleServer>, std::string> ConsoleServer::Open(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return Failure(path, ENAMETOOLONG);
+  std::memcpy(addr.sun_path, path.c_str(), path.size());
+  if (!RemoveStaleSocket(path)) return Failure(path, EEXIST);
+  const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return Failure(path, errno);
+  // Created for the door's user alone: the umask is narrowed while the file is made.
+  const mode_t old_mask = ::umask(0177);
+  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  const int bind_error = errno;
+  ::umask(old_mask);
+  if (bound != 0 || ::listen(fd, 1) != 0) {
+    const int error = bound != 0 ? bind_error : errno;
+    ::close(fd);
+    return Failure(path, error);
+  }
+  return std::make_unique<ConsoleServer>(Key{}, fd, path);
+}
+
+ConsoleServer::ConsoleServer(Key, int listen_fd, std::string path) : listen_fd_(listen_fd), path_(std::move(path)) {}
+
+ConsoleServer::~ConsoleServer() {
+  Detach();
+  ::close(listen_fd_);
+  ::unlink(path_.c_str());
+}
+
+void ConsoleServer::Detach() {
+  if (viewer_fd_ >= 0) ::close(viewer_fd_);
+  viewer_fd_ = -1;
+  sent_.reset();
+}
+
+void ConsoleServer::Poll() {
+  for (;;) {
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) break;
+    if (viewer_fd_ >= 0) {
+      ::close(fd);  // one viewer at a time
+    } else {
+      viewer_fd_ = fd;
+      sent_.reset();
+    }
+  }
+  while (viewer_fd_ >= 0) {
+    std::array<char, 512> buffer{};
+    const ssize_t n = ::recv(viewer_fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (n > 0) {
+      keys_.append(buffer.data(), static_cast<std::size_t>(n));
+    } else {
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) Detach();
+      return;
+    }
+  }
+}
+
+void ConsoleServer::Present(const ConsoleGrid& grid, bool cursor_visible, int bells) {
+  Poll();
+  if (viewer_fd_ < 0) return;
+  ConsoleFrame frame = ConsoleFrame::Of(grid, cursor_visible, bells);
+  if (sent_ && sent_->SameScreen(frame) && bells == 0) return;
+  const std::string message = frame.Encode();
+  // A whole frame or none: a viewer too slow to take one gets the next.
+  if (::send(viewer_fd_, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) ==
+      static_cast<ssize_t>(message.size())) {
+    sent_ = frame;
+  } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    Detach();
+  }
+}
+
+std::string ConsoleServer::TakeKeys() { return std::exchange(keys_, {}); }
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// A node started without a terminal serves its local console on a socket: norvel-view
+// prints the screen, and keys sent by a viewer reach the door as the sysop's keys.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  std::array<char, 4096> buffer{};
+  for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), p)) > 0;) out.append(buffer.data(), n);
+  pclose(p);
+  return out;
+}
+
+TEST(ConsoleSocket, ViewerSeesTheScreenAndTypesForTheSysop) {
+  fs::path sample = fs::temp_directory_path() / ("norvel-view-" + std::to_string(std::random_device{}()));
+  std::string socket_path = (sample.string() + ".sock");
+  pid_t door = fork();
+  if (door == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv("KOVI_CONSOLE", ("socket:" + socket_path).c_str(), 1);
+    unsetenv("KOVI_LINE");
+    execl("/bin/bash", "bash", KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !fs::exists(socket_path); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fs::exists(socket_path));
+  std::this_thread::sleep_for(300ms);  // the door draws its first screen
+
+  std::string snapshot = Output(std::string(KOVI_BINARY_DIR) + "/tools/norvel-view --snapshot " + socket_path);
+  EXPECT_NE(snapshot.find("NORVEL v1.0"), std::string::npos) << snapshot;
+  EXPECT_NE(snapshot.find("\ncursor "), std::string::npos);
+
+  // As a viewer: Alt-Q, the sysop's key that sends the caller back to the BBS.
+  int viewer = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, socket_path.c_str(), socket_path.size());
+  ASSERT_EQ(connect(viewer, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(send(viewer, "\0\x10", 2, 0), 2);
+  int status = -1;
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(door, &status, WNOHANG) == door) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  close(viewer);
+  if (waitpid(door, &status, WNOHANG) == 0) {
+    kill(door, SIGKILL);
+    waitpid(door, &status, 0);
+    ADD_FAILURE() << "the door did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(socket_path));
+  fs::remove_all(sample);
+}
+
+}  // namespace

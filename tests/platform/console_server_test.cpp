@@ -1,0 +1,124 @@
+// The local console served on a socket: the mode of the socket, frames of the screen
+// when it changed, keys from the viewer, one viewer at a time, leftovers of earlier runs.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/real/console_server.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConsoleServerTest : public ::testing::Test {
+ protected:
+  ConsoleServerTest() : dir_(fs::temp_directory_path() / ("norvel-console-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(dir_);
+  }
+  ~ConsoleServerTest() override { fs::remove_all(dir_); }
+  std::string Path() const { return (dir_ / "node1.sock").string(); }
+  std::unique_ptr<ConsoleServer> Open() {
+    auto opened = ConsoleServer::Open(Path());
+    if (auto* error = std::get_if<std::string>(&opened)) {
+      ADD_FAILURE() << *error;
+      return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<ConsoleServer>>(opened));
+  }
+  int Attach() {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, Path().c_str(), Path().size());
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    return fd;
+  }
+  static std::optional<ConsoleFrame> Receive(int fd) {
+    std::string m(ConsoleFrame::kSize + 16, '\0');
+    ssize_t n = recv(fd, m.data(), m.size(), MSG_DONTWAIT);
+    if (n <= 0) return std::nullopt;
+    m.resize(static_cast<std::size_t>(n));
+    return ConsoleFrame::Decode(m);
+  }
+  fs::path dir_;
+};
+
+TEST_F(ConsoleServerTest, OnlyTheDoorsUserMayUseTheSocket) {
+  auto server = Open();
+  struct stat st {};
+  ASSERT_EQ(stat(Path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  server.reset();
+  EXPECT_FALSE(fs::exists(Path()));  // removed at the end
+}
+
+TEST_F(ConsoleServerTest, SendsTheScreenWhenItChangedAndTakesKeys) {
+  auto server = Open();
+  int viewer = Attach();
+  ConsoleGrid grid;
+  grid.GotoXY(5, 3);
+  grid.Write("Hello");
+  server->Present(grid, true, 0);
+  std::optional<ConsoleFrame> first = Receive(viewer);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->cells[(2 * 80 + 4) * 2], 'H');
+  EXPECT_EQ(first->cursor_x, 10);
+  EXPECT_EQ(first->cursor_y, 3);
+  server->Present(grid, true, 0);
+  EXPECT_FALSE(Receive(viewer)) << "an unchanged screen is not sent again";
+  grid.Write("!");
+  server->Present(grid, true, 0);
+  ASSERT_TRUE(Receive(viewer));
+
+  std::string alt_q("\0\x10", 2);
+  ASSERT_EQ(send(viewer, alt_q.data(), alt_q.size(), 0), 2);
+  server->Poll();
+  EXPECT_EQ(server->TakeKeys(), alt_q);
+  close(viewer);
+  server->Poll();
+  EXPECT_FALSE(server->Attached());
+}
+
+TEST_F(ConsoleServerTest, ASecondViewerIsTurnedAwayWhileOneWatches) {
+  auto server = Open();
+  int first = Attach();
+  server->Poll();
+  int second = Attach();
+  server->Poll();
+  char c;
+  EXPECT_EQ(recv(second, &c, 1, 0), 0);  // closed at once
+  EXPECT_TRUE(server->Attached());
+  close(first);
+  close(second);
+}
+
+TEST_F(ConsoleServerTest, ReplacesAnOldSocketButNoOtherFile) {
+  Open().reset();
+  { auto again = Open(); }
+  // A socket file left behind by a run that did not end cleanly.
+  int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, Path().c_str(), Path().size());
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  close(fd);
+  EXPECT_TRUE(Open());
+  std::ofstream(Path()) << "not a socket";
+  auto refused = ConsoleServer::Open(Path());
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_EQ(std::get<std::string>(refused).rfind("KOVI_CONSOLE: socket:" + Path() + ": ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace platform
