@@ -1,9 +1,138 @@
 #include "kit/files/display_file.h"
 
-namespace kovi {
+#include <array>
 
-// The search for a screen's variants, the sending with paging and hot keys and the local
-// drawing of ANSI screens are still to be written; until then no screen is shown.
-std::uint8_t DisplayFile(std::string_view, std::string_view, bool) { return 1; }
+#include "kit/files/display_paging.h"
+#include "kit/files/display_search.h"
+#include "kit/input/fossil.h"
+#include "kit/input/hot_keys.h"
+#include "kit/output/text_output.h"
+#include "kit/session/door_state.h"
+#include "kit/session/halt.h"
+
+namespace kovi {
+namespace {
+
+constexpr std::size_t kPiece = 128;
+constexpr std::uint8_t kShownToEnd = 0;
+constexpr std::uint8_t kNotFound = 1;
+constexpr std::uint8_t kStoppedAtPrompt = 2;
+
+// One display under way: its file, its piece of the file read but not yet sent, and its
+// own page counters (a nested display starts afresh and leaves the outer one's alone).
+struct Display {
+  platform::DosFile file;
+  ShortString hot_keys;
+  bool nested = false;
+  bool paging = false;
+  std::uint16_t screen_length = 0;
+  MorePromptText prompt;
+  PageCounters counters;
+  std::array<std::uint8_t, kPiece> buffer{};
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool at_end = false;
+};
+
+bool BufferEmpty(const Display& d) { return d.begin == d.end; }
+
+void Fill(Display& d) {
+  platform::IoResult read = d.file.Read(d.buffer);
+  if (read.error != platform::DosError::None) RunTimeFailure(failure::kDiskRead);
+  d.begin = 0;
+  d.end = read.count;
+  d.at_end = read.count < d.buffer.size();
+}
+
+void Send(Display& d, std::size_t count) {
+  if (count == 0) return;
+  DoorWrite(std::string_view(reinterpret_cast<const char*>(d.buffer.data() + d.begin), count));
+  d.begin += count;
+}
+
+// Returns false when the caller stops the display at the prompt.
+bool AnswerMore(Display& d) {
+  MoreAnswer answer = AskMore(d.prompt);
+  if (answer.next_page) d.counters.line = 1;
+  if (answer.non_stop) d.paging = false;
+  return !answer.stop;
+}
+
+// Sends the file piece by piece; false when the caller stopped it at the more-prompt.
+bool SendFile(Display& d) {
+  for (;;) {
+    if (d.at_end && BufferEmpty(d)) return true;
+    if (!d.hot_keys.empty() && HotKeyPressed()) return true;
+    if (BufferEmpty(d)) Fill(d);
+    if (!d.paging) {
+      Send(d, d.end - d.begin);
+      continue;
+    }
+    auto rest = std::span<const std::uint8_t>(d.buffer).subspan(d.begin, d.end - d.begin);
+    Send(d, WalkPage(d.counters, rest, d.screen_length));
+    if (d.counters.line == d.screen_length && !AnswerMore(d)) return false;
+  }
+}
+
+void Close(Display& d) {
+  if (d.file.Close() != platform::DosError::None) RunTimeFailure(failure::kDiskRead);
+}
+
+// The end of an outermost display: no hot keys any more, and nothing typed during the
+// display is left for the next read.
+void EndOutermost() {
+  SetHotKeys({});
+  FlushInput();
+  Door().DisplayInProgress = false;
+}
+
+// Lets the tail of the file leave the driver before anything else is shown, unless the
+// caller stops it with a hot key meanwhile.
+void AwaitDrain(const Display& d) {
+  constexpr std::uint16_t kMask = platform::SerialDriver::kOutputEmpty | platform::SerialDriver::kCarrier;
+  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) {
+    if (!d.hot_keys.empty() && HotKeyPressed()) return;
+    Host().Sleep(5);
+  }
+}
+
+std::uint8_t Finish(Display& d) {
+  Close(d);
+  std::uint8_t result = kShownToEnd;
+  if (!d.hot_keys.empty() && HotKeyPressed() && !d.nested) result = TakeHotKey();
+  if (!d.nested) AwaitDrain(d);
+  // With the set emptied (no hot keys given, or one already taken) any key waiting now
+  // is taken as well. A nested display asks too, against the outer display's set.
+  if (HotKeyPressed() && !d.nested) result = TakeHotKey();
+  if (!d.nested) EndOutermost();
+  return result;
+}
+
+}  // namespace
+
+std::uint8_t DisplayFile(std::string_view name, std::string_view hot_keys, bool paging) {
+  DoorState& s = Door();
+  Display d;
+  d.nested = s.DisplayInProgress;
+  s.DisplayInProgress = true;
+  s.DisplayPaging = paging;
+  d.file = FindDisplayFile(name);
+  if (!d.file.IsOpen()) {
+    s.DisplayInProgress = d.nested;
+    return kNotFound;
+  }
+  d.hot_keys = ShortString(hot_keys);  // the caller's text may be state that changes meanwhile
+  d.screen_length = Get(s.ExitInfo, exit_info::UserScreenLength);
+  // A page needs room for a line and the prompt; a shorter screen is shown without paging.
+  d.paging = paging && d.screen_length >= 2;
+  d.prompt = FetchMorePrompt();
+  if (!d.nested) SetHotKeys(d.hot_keys);
+  if (!SendFile(d)) {
+    Close(d);
+    if (!d.nested) EndOutermost();
+    return kStoppedAtPrompt;
+  }
+  return Finish(d);
+}
 
 }  // namespace kovi

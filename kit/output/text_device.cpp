@@ -1,5 +1,6 @@
 #include "kit/output/text_device.h"
 
+#include "kit/input/hot_keys.h"
 #include "kit/input/keys.h"
 #include "kit/output/ansi_local.h"
 #include "kit/output/avatar_filter.h"
@@ -50,12 +51,6 @@ void Centre(std::string_view piece) {
 
 bool StartsWithCentreCode(std::string_view piece) {
   return piece.size() >= 3 && piece[0] == kBackQuote && UpCaseChar(piece[1]) == 'C' && piece[2] == ':';
-}
-
-// Puts a key back in front of the buffer it came from, so that the next read gets it.
-void PutKeyBack(char key) {
-  ShortString& source = Door().LastKeyLocal ? Door().LocalKeys : Door().RemoteKeys;
-  source = ShortString(std::string_view(&key, 1)) + source;
 }
 
 // A hot key stops all further output: the set is marked with a leading character 0.
