@@ -70,7 +70,10 @@ void PlainMove(std::uint8_t x, std::uint8_t y) {
     DoorWrite(" ");
     if (DoorWhereX() <= col) break;
   }
-  while (DoorWhereX() > x) DoorWrite("\x08");
+  for (std::uint8_t col = DoorWhereX(); col > x; col = DoorWhereX()) {
+    DoorWrite("\x08");
+    if (DoorWhereX() >= col) break;  // column 1 (a target of 0) cannot be passed
+  }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ struct OutputFields {
   bool AvatarInsert = false;
   std::uint16_t VideoSegment = 0xB800;
   bool DesqviewPresent = false;
+  // Node messages are being shown: a clear screen within the delivery (its own closing
+  // one included) does not look for messages again.
+  bool NodeMessagesShowing = false;
 };
 
 }  // namespace kovi

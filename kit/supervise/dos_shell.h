@@ -4,8 +4,24 @@
 
 #include <string_view>
 
+#include "kit/util/short_string.h"
+
 namespace kovi {
 
+// A command text with its "*" options replaced by details of the session.
+struct ExpandedCommand {
+  ShortString text;
+  bool keep_driver = false;  // "*H": the FOSSIL driver stays active while the program runs
+  bool clear_chat = false;   // "*#": WantsChat is cleared after the program
+};
+
+// Replaces each "*" and option letter (either case) by its value, cut to 40 characters.
+// A "*" before any other character, or in the last position, stays in the text.
+ExpandedCommand ExpandShellOptions(std::string_view command);
+
+// Runs the program the command names: options, then the program's path (no PATH search,
+// no shell) and its parameter text, split at blanks into arguments. Time does not run
+// for the caller while the program runs.
 void RunShell(std::string_view command);
 
 }  // namespace kovi

@@ -23,6 +23,10 @@ struct SuperviseFields {
   std::uint16_t ShownTimeLimit = 0;
   bool ShownWantsChat = false;
   std::uint32_t ClockRefreshTick = 0;
+  // The line-noise key's pseudo-random generator, seeded from the tick count at its
+  // first use.
+  std::uint32_t LineNoiseSeed = 0;
+  bool LineNoiseSeeded = false;
 };
 
 }  // namespace kovi

@@ -34,7 +34,10 @@ void ChargeMinutes() {
   DoorState& d = Door();
   while (d.SessionTicks >= kTicksPerMinute) {
     d.SessionTicks = static_cast<std::uint16_t>(d.SessionTicks - kTicksPerMinute);
-    auto left = static_cast<std::uint16_t>(Get(d.ExitInfo, exit_info::TimeLimit) - 1);
+    // A minute charged with no time left stops the program as a wrapped count would, but
+    // the BBS is handed 0 minutes, not 65535.
+    std::uint16_t before = Get(d.ExitInfo, exit_info::TimeLimit);
+    auto left = static_cast<std::uint16_t>(before == 0 ? 0 : before - 1);
     Set(d.ExitInfo, exit_info::TimeLimit, left);
     Set(d.ExitInfo, exit_info::UserElapsed,
         static_cast<std::int16_t>(Get(d.ExitInfo, exit_info::UserElapsed) + 1));

@@ -198,6 +198,7 @@ ExecResult SimPlatform::Execute(std::string_view program, std::string_view param
   std::string line(program);
   if (!parameters.empty()) line.append(" ").append(parameters);
   executed_.push_back(std::move(line));
+  if (execute_hook_) execute_hook_(program, parameters);
   return {true, 0};
 }
 

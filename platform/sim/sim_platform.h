@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ class SimPlatform : public Platform {
   void SetVideoMode(std::uint8_t mode) { video_mode_ = mode; }
   void SetDesqviewBuffer(std::optional<std::uint16_t> segment) { desqview_ = segment; }
   void SetDriver(SerialDriver* driver) { driver_ = driver; }
+  // Runs inside Execute, after the command is recorded: what the test lets the "program"
+  // do (look at the files it was handed, change them).
+  using ExecuteHook = std::function<void(std::string_view program, std::string_view parameters)>;
+  void SetExecuteHook(ExecuteHook hook) { execute_hook_ = std::move(hook); }
   // The simulated caller's line, on the simulated clock, as the driver that answers.
   SimLine& ConnectLine();
   SimLine& Line() { return line_; }
@@ -121,6 +126,7 @@ class SimPlatform : public Platform {
   std::deque<Signal> signals_;
   std::string diagnostics_;
   std::vector<std::string> executed_;
+  ExecuteHook execute_hook_;
   std::vector<ScreenText> screens_at_keys_;
   std::uint64_t start_ms_of_day_ = 0;  // wall-clock time of day at the start, in ms
   int start_days_ = 0;                  // days since 1980-01-01 at the start

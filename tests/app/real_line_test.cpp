@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/files/language_ra.h"
 #include "kit/session/config_ra.h"
 #include "kit/session/exit_info.h"
 
@@ -49,7 +50,14 @@ class RemoteBbs {
     kovi::Set(config, kovi::config_ra::SystemPathField, (root_ / "RA/").string());
     kovi::Set(config, kovi::config_ra::LogPath, (root_ / "RA/RA.LOG").string());
     WriteImage(root_ / "RA" / "CONFIG.RA", config);
+    // English as language 1, with a .RAL of no texts: the built-in ones are used.
+    kovi::LanguageRecordImage english{};
+    kovi::Set(english, kovi::language_ra::Name, "English");
+    kovi::Set(english, kovi::language_ra::RalFile, (root_ / "RA/ENGLISH.RAL").string());
+    WriteImage(root_ / "RA" / "LANGUAGE.RA", english);
+    std::ofstream(root_ / "RA" / "ENGLISH.RAL", std::ios::binary).write("\0\0", 2);
     namespace f = kovi::exit_info;
+    kovi::Set(exit_info, f::UserLanguage, 1);
     kovi::Set(exit_info, f::BaudRate, 38400);
     kovi::Set(exit_info, f::UserName, "Line Caller");
     kovi::Set(exit_info, f::UserAttributes, 0x08);
@@ -126,6 +134,12 @@ class Caller {
       got_.append(buf, static_cast<std::size_t>(n));
     }
   }
+  // Reads until `text` has come (and the door has gone quiet after it).
+  void WaitFor(const std::string& text) {
+    auto give_up = Clock::now() + 20s;
+    while (got_.find(text) == std::string::npos && Clock::now() < give_up) ReadUntilQuiet(100ms);
+    ReadUntilQuiet();
+  }
   void Press(const std::string& keys) {
     ReadUntilQuiet();
     ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -151,6 +165,7 @@ int WaitForExit(pid_t pid) {
 // Through the three pages of the sample rules with the cursor keys and back, then
 // accept, then choose to be hidden. `enter` is how the caller's terminal sends Enter.
 void AnswerEverything(Caller& caller, const std::string& enter) {
+  caller.WaitFor("Back a page");  // the rules window is up: keys typed before would be lost
   caller.Press(enter);          // page 2
   caller.Press("\x1b[B");       // the lower bar
   caller.Press(enter);          // back to page 1
@@ -230,6 +245,7 @@ TEST(RealLine, CallerHangingUpEndsTheDoor) {
   close(pair[1]);
   {
     Caller caller(pair[0]);
+    caller.WaitFor("Back a page");
     for (int i = 0; i < 3; ++i) caller.Press("\r");  // through the three pages of rules
     caller.Press("\r");                               // accept
     caller.ReadUntilQuiet();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/door_flow.h"
+#include "kit/files/language_ra.h"
 
 namespace kovi::testing {
 namespace {
@@ -47,6 +48,14 @@ DoorSession::DoorSession() : root_(FreshDirectory()) {
   Set(exit_info, exit_info::MenuStackEntry(1), "MAIN");
   Set(exit_info, exit_info::MenuStackEntry(2), "NEWUSER");
   Set(exit_info, exit_info::StatusLinePage, 1);
+
+  // One language whose .RAL file holds no texts: the kit's built-in texts speak and the
+  // language fallback stays quiet. Tests of the fallback remove or replace these files.
+  LanguageRecordImage english{};
+  Set(english, language_ra::Name, "English");
+  Set(english, language_ra::RalFile, "C:\\RA\\ENGLISH.RAL");
+  WriteImage(SystemDir() / "LANGUAGE.RA", english);
+  WriteFile(SystemDir() / "ENGLISH.RAL", std::string_view("\0\0", 2));
 }
 
 DoorSession::~DoorSession() {

@@ -262,10 +262,12 @@ TEST(AvatarFilter, APatternTooLongToCollectGoesOnAsText) {
     std::string sent;   // empty: the bytes as written
     int pattern_cells;  // cells showing the pattern character
   };
-  for (const Case& c : {Case{251, std::string(251, 'p'), 251}, Case{252, "", 252}, Case{255, "", 255}}) {
+  // The last byte is the count of a pattern that completes: twice. Where the pattern
+  // cannot be collected it goes on as text (0x02 is no control character of the text).
+  for (const Case& c : {Case{251, std::string(502, 'p'), 502}, Case{252, "", 252}, Case{255, "", 255}}) {
     SCOPED_TRACE(c.length);
     EmulationRig rig;
-    const std::string bytes = Bytes({0x16, 0x19, c.length}) + std::string(static_cast<std::size_t>(c.length), 'p') + "\x01";
+    const std::string bytes = Bytes({0x16, 0x19, c.length}) + std::string(static_cast<std::size_t>(c.length), 'p') + "\x02";
     DoorWrite(bytes);
     EXPECT_EQ(rig.Sent(), Visible(c.sent.empty() ? bytes : c.sent));
     EXPECT_EQ(BlockOf(rig, 'p').count, c.pattern_cells);

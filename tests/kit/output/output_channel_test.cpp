@@ -172,6 +172,7 @@ TEST_F(OutputChannel, GotoXYSendsTheCheapestMove) {
       {Emu::Plain, true, 10, 10, 5, 4, 7, "\r\n\r\n   ", 4, 7},
       {Emu::Plain, true, 10, 3, 5, 6, 5, "   ", 6, 5},
       {Emu::Plain, true, 10, 10, 5, 10, 5, "", 10, 5},
+      {Emu::Plain, true, 10, 3, 5, 0, 5, "\x08\x08\x08", 1, 5},  // column 0: as far as column 1
       {Emu::Plain, true, 0, 1, 22, 1, 24, "\r\n", 1, 23},
       {Emu::Ansi, false, 0, 1, 1, 10, 24, "", 10, 24},  // not open: no cap, local only
       {Emu::Ansi, false, 10, 4, 4, 95, 3, "", 4, 4},    // outside the screen: ignored

@@ -35,13 +35,18 @@ TEST(TextDevice, CentresAWriteThatOpensWithTheCentreCode) {
     s.Install();
     s.Sim().Keys("\r");
     static std::string text;
+    static int column_after;
     text = c.text;
     s.Run([] {
       Opened();
       DoorWrite(text);
+      column_after = DoorWhereX();
     });
-    // The code itself is still drawn as text until display codes are interpreted.
-    EXPECT_EQ(s.Sim().Console().RowText(5).find("`"), static_cast<std::size_t>(c.column - 1)) << c.text;
+    // The code itself is taken by the interpreter; the text after it starts in the
+    // column, and a write of the code alone leaves the cursor there.
+    std::size_t first = s.Sim().Console().RowText(5).find_first_not_of(' ');
+    int start = first == std::string::npos ? column_after : static_cast<int>(first) + 1;
+    EXPECT_EQ(start, c.column) << c.text;
   }
 }
 
@@ -56,7 +61,7 @@ TEST(TextDevice, ALongWriteGoesInPiecesAndOnlyAPieceThatOpensWithTheCodeIsCentre
   });
   // The first 80 dots fill row 5, 48 more row 6; then the second piece is centred on row
   // 6 (a width of 2: column 40) and overwrites the dots there.
-  EXPECT_EQ(s.Sim().Console().RowText(6).substr(39, 5), "`C:ab");
+  EXPECT_EQ(s.Sim().Console().RowText(6).substr(39, 5), "ab...");
   EXPECT_EQ(s.Sim().Console().RowText(6).substr(0, 39), std::string(39, '.'));
 }
 
@@ -66,7 +71,7 @@ TEST(TextDevice, LineEditor) {
     std::string line;
     std::string row;  // what the echo left on the screen
   };
-  for (const Case& c : {Case{"a\bb\r", "b", "b"}, Case{"\b\bx\r", "x", "x"}, Case{"`q\r", "`q", "``q"},
+  for (const Case& c : {Case{"a\bb\r", "b", "b"}, Case{"\b\bx\r", "x", "x"}, Case{"`q\r", "`q", "`q"},
                         Case{std::string("a\0H b\x01\r", 7), "a b", "a b"},
                         Case{std::string(130, 'k') + "\r", std::string(126, 'k'), std::string(80, 'k')}}) {
     DoorSession s;

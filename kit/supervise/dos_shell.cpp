@@ -1,0 +1,164 @@
+// RunShell: expanding the "*" options of a command text, handing the session to the BBS
+// files, running the program without the driver and the status line, and taking
+// everything back afterwards.
+#include "kit/supervise/dos_shell.h"
+
+#include <string>
+
+#include "kit/input/fossil.h"
+#include "kit/session/door_state.h"
+#include "kit/session/drop_files.h"
+#include "kit/session/halt.h"
+#include "kit/supervise/status_line.h"
+#include "kit/util/text.h"
+
+namespace kovi {
+namespace {
+
+constexpr std::size_t kReplacementLength = 40;
+
+ShortString BaudRateText() { return LongToStr(Get(Door().ExitInfo, exit_info::BaudRate)); }
+ShortString ComSpecText() { return ShortString(Host().GetEnv("COMSPEC").value_or(std::string())); }
+
+// The user name before and after its first space; a name without one is both.
+ShortString FirstNameText() {
+  ShortString name = Get(Door().ExitInfo, exit_info::UserName);
+  std::size_t space = name.view().find(' ');
+  return space == std::string_view::npos ? name : ShortString(name.view().substr(0, space));
+}
+ShortString LastNameText() {
+  ShortString name = Get(Door().ExitInfo, exit_info::UserName);
+  std::size_t space = name.view().find(' ');
+  return space == std::string_view::npos ? name : ShortString(name.view().substr(space + 1));
+}
+
+ShortString AnsiText() { return Door().AnsiMode ? "1" : "0"; }
+ShortString NodeText() { return LongToStr(Door().NodeNumber); }
+ShortString PortText() { return LongToStr(Door().ComPortNumber); }
+ShortString RecordText() { return std::to_string(Get(Door().ExitInfo, exit_info::UserRecordNumber)); }
+ShortString TimeLimitText() { return LongToStr(Get(Door().ExitInfo, exit_info::TimeLimit)); }
+ShortString Nothing() { return {}; }
+
+enum class OptionEffect : std::uint8_t { None, KeepDriver, ClearChat };
+
+struct ShellOption {
+  char letter;  // upper case
+  ShortString (*replacement)();
+  OptionEffect effect;
+};
+
+constexpr ShellOption kShellOptions[] = {
+    {'B', BaudRateText, OptionEffect::None},   // 0 in a local session
+    {'C', ComSpecText, OptionEffect::None},    // the command interpreter
+    {'F', FirstNameText, OptionEffect::None},
+    {'L', LastNameText, OptionEffect::None},
+    {'G', AnsiText, OptionEffect::None},       // 1 for an ANSI caller
+    {'N', NodeText, OptionEffect::None},
+    {'P', PortText, OptionEffect::None},
+    {'R', RecordText, OptionEffect::None},     // signed
+    {'T', TimeLimitText, OptionEffect::None},
+    {'H', Nothing, OptionEffect::KeepDriver},
+    {'#', Nothing, OptionEffect::ClearChat},
+    // Options of other door kits, taken out so that they reach no program.
+    {'M', Nothing, OptionEffect::None},
+    {'!', Nothing, OptionEffect::None},
+    {'0', Nothing, OptionEffect::None},
+    {'1', Nothing, OptionEffect::None},
+    {'A', Nothing, OptionEffect::None},
+    {'D', Nothing, OptionEffect::None},
+};
+
+const ShellOption* FindOption(char c) {
+  char letter = UpCaseChar(c);
+  for (const ShellOption& option : kShellOptions)
+    if (option.letter == letter) return &option;
+  return nullptr;
+}
+
+void NoteEffect(ExpandedCommand& command, OptionEffect effect) {
+  if (effect == OptionEffect::KeepDriver) command.keep_driver = true;
+  if (effect == OptionEffect::ClearChat) command.clear_chat = true;
+}
+
+struct SplitCommand {
+  ShortString program;
+  ShortString parameters;
+};
+
+// Leading spaces dropped, the program up to the next space, that one space dropped, and
+// the rest passed on as it stands.
+SplitCommand Split(std::string_view text) {
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  text.remove_prefix(start);
+  std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return {ShortString(text), {}};
+  return {ShortString(text.substr(0, space)), ShortString(text.substr(space + 1))};
+}
+
+void ChangeDirOrFail(std::string_view path) {
+  platform::DosError error = Host().Files().ChangeDir(path);
+  if (error != platform::DosError::None) RunTimeFailure(static_cast<std::uint8_t>(error));
+}
+
+// Nothing of the kit runs while the program runs. Its minutes are not charged: the
+// program had the time left in EXITINFO.BBS to keep its own account with, and what it
+// left there is read back. The next check counts from now, and the inactivity count
+// starts afresh.
+void ResumeClock() {
+  DoorState& d = Door();
+  d.LastTick = static_cast<std::int32_t>(Host().TickCount());
+  d.IdleTicks = 0;
+  d.IdleMark = 0;
+}
+
+void RunProgram(const ExpandedCommand& command) {
+  SplitCommand split = Split(command.text);
+  UpdateUserOn();
+  if (!command.keep_driver) FossilDeinit();
+  Host().Execute(split.program, split.parameters);  // failures and exit codes go unexamined
+  OpenPort();  // also after "*H": the driver is set up afresh
+  ResumeClock();
+}
+
+}  // namespace
+
+ExpandedCommand ExpandShellOptions(std::string_view command) {
+  ExpandedCommand result{ShortString(command)};
+  ShortString& text = result.text;
+  // A "*" needs a character after it; a replacement is not looked at again.
+  std::size_t i = 0;
+  while (i + 1 < text.size()) {
+    const ShellOption* option = text[i] == '*' ? FindOption(text[i + 1]) : nullptr;
+    if (option == nullptr) {
+      ++i;
+      continue;
+    }
+    ShortString value = option->replacement();
+    value.Truncate(kReplacementLength);
+    NoteEffect(result, option->effect);
+    text = ShortString(text.view().substr(0, i)) + value + text.view().substr(i + 2);
+    i += value.size();
+  }
+  return result;
+}
+
+void RunShell(std::string_view command) {
+  DoorState& d = Door();
+  ExpandedCommand expanded = ExpandShellOptions(command);
+  bool saved_frozen = d.TimeFrozen;
+  d.TimeFrozen = true;
+  WriteExitInfo();
+  ShowStatusPage(10);
+  std::string remembered = Host().Files().CurrentDir();
+  ChangeDirOrFail(d.StartDir);
+  RunProgram(expanded);
+  ChangeDirOrFail(remembered);
+  ReadExitInfo();
+  if (expanded.clear_chat) Set(d.ExitInfo, exit_info::WantsChat, false);
+  ShowStatusPage(static_cast<std::uint8_t>(Get(d.ExitInfo, exit_info::StatusLinePage) + 10));
+  d.TimeFrozen = saved_frozen;
+  UpdateUserOn();
+}
+
+}  // namespace kovi

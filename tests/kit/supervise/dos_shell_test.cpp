@@ -1,0 +1,252 @@
+// Running a program from the session: the "*" options of the command text, the session
+// handed to EXITINFO.BBS and taken back, the driver, the directory and the clock around
+// the program, and the sysop's DOS-shell key.
+#include "kit/supervise/dos_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kit/input/keys.h"
+#include "kit/output/text_output.h"
+#include "kit/session/door_state.h"
+#include "kit/session/open_session.h"
+#include "kit/supervise/supervision.h"
+#include "kit/supervise/sysop_keys.h"
+#include "platform/sim/sim_platform.h"
+#include "tests/harness/door_session.h"
+#include "tests/kit/files/temp_dir.h"
+
+namespace kovi {
+namespace {
+
+using testing::DoorSession;
+
+platform::SimPlatform& Sim() { return static_cast<platform::SimPlatform&>(Host()); }
+
+// ---- The "*" options.
+
+struct OptionCase {
+  const char* title;
+  std::string command;
+  std::string expanded;
+  bool keep_driver = false;
+  bool clear_chat = false;
+  friend void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.title; }
+};
+
+class ShellOptions : public ::testing::TestWithParam<OptionCase> {
+ protected:
+  // A caller "Test Caller", record 41, node 3 on COM2 at 2400 baud with ANSI and 30
+  // minutes left.
+  void SetUp() override {
+    ResetDoorState(sim_);
+    sim_.SetEnv("COMSPEC", "C:\\DOS\\COMMAND.COM");
+    DoorState& d = Door();
+    Set(d.ExitInfo, exit_info::UserName, "Test Caller");
+    Set(d.ExitInfo, exit_info::BaudRate, 2400);
+    Set(d.ExitInfo, exit_info::UserRecordNumber, 41);
+    Set(d.ExitInfo, exit_info::TimeLimit, 30);
+    d.AnsiMode = true;
+    d.NodeNumber = 3;
+    d.ComPortNumber = 2;
+  }
+  testing::TempDir dir_;
+  platform::SimPlatform sim_{dir_.path().string()};
+};
+
+TEST_P(ShellOptions, AreReplacedByTheSessionsDetails) {
+  const OptionCase& c = GetParam();
+  ExpandedCommand got = ExpandShellOptions(c.command);
+  EXPECT_EQ(got.text.str(), c.expanded);
+  EXPECT_EQ(got.keep_driver, c.keep_driver);
+  EXPECT_EQ(got.clear_chat, c.clear_chat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ShellOptions,
+    ::testing::Values(
+        OptionCase{"ComSpecAlone", "*C", "C:\\DOS\\COMMAND.COM"},
+        OptionCase{"ComSpecWithParameters", "*C /C X.BAT", "C:\\DOS\\COMMAND.COM /C X.BAT"},
+        OptionCase{"SpacesInFrontStay", "   *C", "   C:\\DOS\\COMMAND.COM"},
+        OptionCase{"FirstAndLastName", "D.EXE *F *L", "D.EXE Test Caller"},
+        OptionCase{"LowerCaseLetters", "D.EXE *b *g *n *p *r *t", "D.EXE 2400 1 3 2 41 30"},
+        OptionCase{"AStarBeforeANonOptionStays", "D.EXE *X *", "D.EXE *X *"},
+        OptionCase{"OfTwoStarsTheSecondPairCounts", "**C", "*C:\\DOS\\COMMAND.COM"},
+        OptionCase{"OptionsNextToEachOther", "*N*N*T", "3330"},
+        OptionCase{"KeepDriverIsRemoved", "*H D.EXE", " D.EXE", true, false},
+        OptionCase{"ClearChatIsRemoved", "*#D.EXE *h", "D.EXE ", true, true},
+        OptionCase{"OtherKitsOptionsAreRemoved", "*M*!*0*1*A*dD.EXE", "D.EXE"}),
+    [](const auto& p) { return std::string(p.param.title); });
+
+TEST_F(ShellOptions, AOneWordNameIsBothFirstAndLastName) {
+  Set(Door().ExitInfo, exit_info::UserName, "Sysop");
+  EXPECT_EQ(ExpandShellOptions("*F *L").text, "Sysop Sysop");
+}
+
+TEST_F(ShellOptions, TheRecordNumberIsSignedAndALocalSessionHasBaudRateZero) {
+  Set(Door().ExitInfo, exit_info::UserRecordNumber, -1);
+  Set(Door().ExitInfo, exit_info::BaudRate, 0);
+  Door().AnsiMode = false;
+  EXPECT_EQ(ExpandShellOptions("*R *B *G").text, "-1 0 0");
+}
+
+TEST_F(ShellOptions, AReplacementIsCutTo40AndNotExpandedAgain) {
+  sim_.SetEnv("COMSPEC", "*F" + std::string(50, 'x'));
+  EXPECT_EQ(ExpandShellOptions("*C*F").text.str(), "*F" + std::string(38, 'x') + "Test");
+}
+
+TEST_F(ShellOptions, WithoutComSpecTheOptionIsEmpty) {
+  sim_.UnsetEnv("COMSPEC");
+  EXPECT_EQ(ExpandShellOptions("*C /C X").text, " /C X");
+}
+
+// ---- RunShell in a session.
+
+// What the program saw while it ran.
+struct ProgramView {
+  bool ran = false;
+  std::string current_dir;
+  ExitInfoImage exit_info{};
+  int deinit_calls = 0;
+  bool time_frozen = false;
+  int window_bottom = 0;
+  std::string first_row;
+};
+
+// A session (remote unless told otherwise) with COMSPEC set and a caller who asked for a
+// chat. The "program" records what it saw and may change EXITINFO.BBS or let time pass.
+struct ShellSession {
+  DoorSession s;
+  ProgramView view;
+  std::function<void(ExitInfoImage&)> program_changes;
+  unsigned program_minutes = 0;
+
+  explicit ShellSession(bool remote = true) {
+    if (remote) s.RemoteCaller();
+    Set(s.exit_info, exit_info::WantsChat, true);
+    s.Sim().SetEnv("COMSPEC", "C:\\DOS\\COMMAND.COM");
+    s.Install();
+    s.Sim().SetExecuteHook([this](std::string_view, std::string_view) { RunProgram(); });
+  }
+
+  void RunProgram() {
+    view.ran = true;
+    view.current_dir = Host().Files().CurrentDir();
+    view.exit_info = s.ReadExitInfoFile();
+    view.deinit_calls = s.Sim().Line().DeinitCalls();
+    view.time_frozen = Door().TimeFrozen;
+    view.window_bottom = LocalScreen().WindowBottom();
+    view.first_row = s.ScreenRow(1);
+    if (program_changes) {
+      ExitInfoImage changed = view.exit_info;
+      program_changes(changed);
+      DoorSession::WriteImage(s.SystemDir() / "EXITINFO.BBS", changed);
+    }
+    s.Sim().Sleep(program_minutes * 60 * 1000);
+  }
+};
+
+// The command the session runs, from a current directory other than the start one.
+std::string command;
+
+void RunShellFromElsewhere() {
+  OpenSession();
+  Set(Door().ExitInfo, exit_info::TimeLimit, 25);  // changed since EXITINFO.BBS was read
+  ASSERT_EQ(Host().Files().ChangeDir(".."), platform::DosError::None);
+  const std::string elsewhere = Host().Files().CurrentDir();
+  RunShell(command);
+  EXPECT_EQ(Host().Files().CurrentDir(), elsewhere);
+  EXPECT_FALSE(Door().TimeFrozen);
+  EXPECT_EQ(LocalScreen().WindowBottom(), 23) << "status page 1 is back";
+}
+
+TEST(RunShell, HandsTheSessionOverAndTakesItBack) {
+  ShellSession sh;
+  command = "  *C /C X.BAT";
+  sh.program_changes = [](ExitInfoImage& e) { Set(e, exit_info::UserSecurity, 200); };
+  EXPECT_EQ(sh.s.Run([] {
+    RunShellFromElsewhere();
+    EXPECT_EQ(Get(Door().ExitInfo, exit_info::UserSecurity), 200) << "the program's change counts";
+    EXPECT_TRUE(Get(Door().ExitInfo, exit_info::WantsChat));
+    EXPECT_EQ(Sim().Line().InitCalls(), 2) << "the driver is set up again";
+  }), 0);
+  EXPECT_EQ(sh.s.Sim().ExecutedCommands(), std::vector<std::string>{"C:\\DOS\\COMMAND.COM /C X.BAT"});
+  ASSERT_TRUE(sh.view.ran);
+  EXPECT_EQ(sh.view.current_dir, sh.s.NodeDir().string()) << "the program runs in the start directory";
+  EXPECT_EQ(Get(sh.view.exit_info, exit_info::TimeLimit), 25) << "EXITINFO.BBS written before";
+  EXPECT_EQ(sh.view.deinit_calls, 1);
+  EXPECT_TRUE(sh.view.time_frozen);
+  EXPECT_EQ(sh.view.window_bottom, 25) << "no status line while the program runs";
+  EXPECT_EQ(Get(sh.s.ReadExitInfoFile(), exit_info::UserSecurity), 200);
+}
+
+TEST(RunShell, KeepDriverLeavesTheDriverActiveAndClearChatClearsTheRequest) {
+  ShellSession sh;
+  command = "*H*#C:\\BIN\\D.EXE *h";
+  EXPECT_EQ(sh.s.Run([] {
+    RunShellFromElsewhere();
+    EXPECT_FALSE(Get(Door().ExitInfo, exit_info::WantsChat));
+    EXPECT_EQ(Sim().Line().InitCalls(), 2) << "set up again after the program all the same";
+  }), 0);
+  EXPECT_EQ(sh.s.Sim().ExecutedCommands(), std::vector<std::string>{"C:\\BIN\\D.EXE"});
+  EXPECT_EQ(sh.view.deinit_calls, 0);
+  EXPECT_FALSE(Get(sh.s.ReadExitInfoFile(), exit_info::WantsChat));
+}
+
+// Ten minutes in the program cost the caller nothing and raise no inactivity step; the
+// part minute before the shell and the time after it go on counting.
+TEST(RunShell, TheProgramsMinutesAreNotCharged) {
+  ShellSession sh;
+  sh.program_minutes = 10;
+  command = "C:\\BIN\\D.EXE";
+  EXPECT_EQ(sh.s.Run([] {
+    OpenSession();
+    Sim().Sleep(30 * 1000);
+    SupervisionCheck();
+    RunShell(command);
+    EXPECT_EQ(Get(Door().ExitInfo, exit_info::TimeLimit), 30);
+    EXPECT_FALSE(PollInput());
+    EXPECT_EQ(Get(Door().ExitInfo, exit_info::TimeLimit), 30);
+    Sim().Sleep(40 * 1000);
+    SupervisionCheck();
+    EXPECT_EQ(Get(Door().ExitInfo, exit_info::TimeLimit), 29);
+  }), 0);
+  EXPECT_EQ(sh.s.CallerGot().find("inactivity"), std::string::npos);
+}
+
+TEST(RunShell, AStartDirectoryThatIsGoneIsARunTimeFailure) {
+  ShellSession sh;
+  command = "C:\\BIN\\D.EXE";
+  EXPECT_EQ(sh.s.Run([] {
+    OpenSession();
+    Door().StartDir = (std::filesystem::path(Door().StartDir.str()) / "GONE").string();
+    RunShell(command);
+  }), 3);
+  EXPECT_TRUE(sh.s.Sim().ExecutedCommands().empty());
+  EXPECT_NE(sh.s.LogText().find("Runtime error 3 at "), std::string::npos) << sh.s.LogText();
+}
+
+// ---- Alt-J: the sysop's DOS shell.
+
+TEST(SysopShell, RunsTheCommandInterpreterOnAClearScreenAndPutsTheScreenBack) {
+  ShellSession sh(false);
+  sh.s.Sim().Keys(std::string(1, '\0') + static_cast<char>(scan::kAltJ) + "x");
+  EXPECT_EQ(sh.s.Run([] {
+    OpenSession();
+    DoorWriteLine("Before the shell");
+    EXPECT_EQ(GetKey(), 'x');
+    EXPECT_EQ(LocalScreen().RowText(1).substr(0, 16), "Before the shell");
+    EXPECT_EQ(LocalScreen().WindowBottom(), 23) << "the status page recorded with the screen is back";
+  }), 0);
+  EXPECT_EQ(sh.s.Sim().ExecutedCommands(), std::vector<std::string>{"C:\\DOS\\COMMAND.COM"});
+  EXPECT_EQ(sh.view.first_row, "") << "the local screen is cleared for the shell";
+  EXPECT_EQ(sh.view.window_bottom, 25);
+}
+
+}  // namespace
+}  // namespace kovi
