@@ -114,10 +114,11 @@ OpenResult DosFileSystem::Create(std::string_view path) {
   return Opened(fd, *native, FileAccess::ReadWrite);
 }
 
-OpenResult DosFileSystem::OpenAppend(std::string_view path) {
+OpenResult DosFileSystem::OpenAppend(std::string_view path, bool create_missing) {
   const std::optional<std::string> native = Resolve(path);
-  if (!native) return Failed(DosError::FileNotFound);
-  const int fd = OpenNative(*native, O_WRONLY | O_APPEND);
+  if (!native) return Failed(create_missing ? DosError::PathNotFound : DosError::FileNotFound);
+  const int fd = create_missing ? OpenNative(*native, O_WRONLY | O_APPEND | O_CREAT, 0666)
+                                : OpenNative(*native, O_WRONLY | O_APPEND);
   if (fd < 0) return FailedFromErrno(*native);
   return Opened(fd, *native, FileAccess::Write);
 }

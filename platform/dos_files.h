@@ -134,7 +134,9 @@ class DosFileSystem {
   // An existing file whose name differs only in case is the one emptied.
   OpenResult Create(std::string_view path);
   // Opens an existing file for appending: every write goes to the end in one piece.
-  OpenResult OpenAppend(std::string_view path);
+  // With `create_missing`, a file that is not there is made (empty, in the spelling
+  // given); one that another process made meanwhile is appended to, never emptied.
+  OpenResult OpenAppend(std::string_view path, bool create_missing = false);
   DosError Delete(std::string_view path);
   // find-first: true when a directory entry of that name exists (a name, not a wildcard
   // pattern). With the attribute mask 0x3F every entry counts, directories included;

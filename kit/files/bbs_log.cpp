@@ -48,8 +48,10 @@ std::string LogLine(std::string_view message) {
 void BbsLog(std::string_view message) {
   platform::DosFileSystem& files = Host().Files();
   ShortString name = LogFileName();
+  // A log that is not there yet is made, but one another node made meanwhile is not
+  // emptied: its line would be lost.
   platform::OpenResult log = files.OpenAppend(name);
-  if (!log.ok()) log = files.Create(name);
+  if (!log.ok()) log = files.OpenAppend(name, true);
   if (!log.ok()) return;
   log.file.Write(LogLine(message));
   log.file.Close();

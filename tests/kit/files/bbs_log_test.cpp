@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "kit/session/door_state.h"
@@ -70,6 +74,37 @@ TEST_F(BbsLogTest, AnUnwritableLogIsSwallowed) {
   LogPath("");
   EXPECT_NO_THROW(BbsLog("Carrier lost."));
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+}  // namespace
+}  // namespace kovi
+
+namespace kovi {
+namespace {
+
+// Two nodes whose first lines both find no log: the second never empties the first's.
+TEST_F(BbsLogTest, NodesStartingTheLogTogetherLoseNoLine) {
+  constexpr int kLines = 200;
+  for (int round = 0; round < 20; ++round) {
+    std::filesystem::remove(dir_.path() / "RA3.LOG");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      char c;
+      if (read(go[0], &c, 1) != 1) _exit(2);
+      for (int i = 0; i < kLines; ++i) BbsLog("child");
+      _exit(0);
+    }
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    for (int i = 0; i < kLines; ++i) BbsLog("parent");
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(go[0]);
+    close(go[1]);
+    std::string log = dir_.Read("RA3.LOG");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2 * kLines) << "round " << round;
+  }
 }
 
 }  // namespace
