@@ -11,26 +11,14 @@
 #include "kit/session/exit_info.h"
 #include "platform/sim/sim_line.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/kit/output/emulation_rig.h"
 
 namespace kovi {
 namespace {
 
 enum class Emu : std::uint8_t { Plain, Ansi, Avatar, Both };
 
-// Control bytes as <hex> so that a failing case shows what was sent.
-std::string Visible(const std::string& bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : bytes) {
-    auto b = static_cast<std::uint8_t>(ch);
-    if (b >= 0x20 && b < 0x7F) {
-      out += ch;
-    } else {
-      out += {'<', kHex[b >> 4], kHex[b & 15], '>'};
-    }
-  }
-  return out;
-}
+using ::kovi::testing::Visible;  // control bytes as <hex>, so that a failing case shows them
 
 // An open session with a caller on a simulated line, the door text device installed and
 // no status line, unless a case says otherwise.
@@ -178,7 +166,7 @@ TEST_F(OutputChannel, GotoXYSendsTheCheapestMove) {
       {Emu::Ansi, false, 10, 4, 4, 95, 3, "", 4, 4},    // outside the screen: ignored
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.fx << "," << c.fy << ") to (" << int{c.x} << ","
+    SCOPED_TRACE(::testing::Message() << "(" << c.fx << "," << c.fy << ") to (" << int{c.x} << ","
                                     << int{c.y} << ") " << Visible(c.sent));
     Emulation(c.emu);
     Door().SessionOpen = c.open;
