@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/files/language_ra.h"
 #include "kit/session/config_ra.h"
 #include "kit/session/exit_info.h"
 
@@ -39,12 +40,20 @@ class DoorFixture {
     kovi::Set(config, kovi::config_ra::SystemPathField, (root_ / "RA/").string());
     kovi::Set(config, kovi::config_ra::LogPath, (root_ / "RA/RA.LOG").string());
     WriteImage(root_ / "RA" / "CONFIG.RA", config);
+    // English as language 1, with a .RAL of no texts: the built-in ones are used.
+    kovi::LanguageRecordImage english{};
+    kovi::Set(english, kovi::language_ra::Name, "English");
+    kovi::Set(english, kovi::language_ra::RalFile, (root_ / "RA/ENGLISH.RAL").string());
+    WriteImage(root_ / "RA" / "LANGUAGE.RA", english);
+    std::ofstream(root_ / "RA" / "ENGLISH.RAL", std::ios::binary).write("\0\0", 2);
     kovi::ExitInfoImage info{};
     kovi::Set(info, kovi::exit_info::BaudRate, baud);
     kovi::Set(info, kovi::exit_info::UserName, "Bench Caller");
     kovi::Set(info, kovi::exit_info::UserAttributes, 0x08);
     kovi::Set(info, kovi::exit_info::TimeLimit, 60);
     kovi::Set(info, kovi::exit_info::StatusLinePage, 1);
+    kovi::Set(info, kovi::exit_info::UserLanguage, 1);
+    kovi::Set(info, kovi::exit_info::UserScreenLength, 24);
     WriteImage(root_ / "RA" / "EXITINFO.BBS", info);
   }
   ~DoorFixture() { fs::remove_all(root_); }

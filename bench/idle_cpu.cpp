@@ -40,12 +40,13 @@ Sample SampleOf(pid_t pid) {
   return s;
 }
 
-// Reads what the door sends until it has been quiet for half a second.
-void ReadUntilQuiet(int fd) {
+// Reads what the door sends, as a caller's terminal does, until it has been quiet for
+// `quiet_ms` or the time is up.
+void Read(int fd, int quiet_ms, std::chrono::steady_clock::time_point until) {
   char buf[4096];
-  for (;;) {
+  while (std::chrono::steady_clock::now() < until) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 500) <= 0 || read(fd, buf, sizeof buf) <= 0) return;
+    if (poll(&p, 1, quiet_ms) <= 0 || read(fd, buf, sizeof buf) <= 0) return;
   }
 }
 
@@ -60,12 +61,17 @@ void Measure(const char* what, const bench::fs::path& door, int seconds, bool re
   }
   if (remote) {
     close(pair[1]);
-    ReadUntilQuiet(pair[0]);
+    Read(pair[0], 1500, std::chrono::steady_clock::now() + std::chrono::seconds(10));  // past the start-up
   } else {
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the start-up
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // past the start-up
   }
   Sample start = SampleOf(pid);
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  if (remote) {
+    while (std::chrono::steady_clock::now() < until) Read(pair[0], 100, until);  // the caller keeps reading
+  } else {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  }
   Sample end = SampleOf(pid);
   kill(pid, SIGTERM);
   int status = 0;

@@ -92,7 +92,7 @@ void AwaitDrain(const Display& d) {
   constexpr std::uint16_t kMask = platform::SerialDriver::kOutputEmpty | platform::SerialDriver::kCarrier;
   while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) {
     if (!d.hot_keys.empty() && HotKeyPressed()) return;
-    Host().Sleep(5);
+    Host().Sleep(kDrainPauseMs);
   }
 }
 

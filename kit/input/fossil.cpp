@@ -59,7 +59,7 @@ void DrainOutput() {
   constexpr std::uint16_t kMask = platform::SerialDriver::kOutputEmpty | platform::SerialDriver::kCarrier;
   // Nothing else runs meanwhile; the pause between looks only keeps the wait from
   // taking the whole processor while the line sends.
-  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) Host().Sleep(5);
+  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) Host().Sleep(kDrainPauseMs);
 }
 
 void OpenPort() {

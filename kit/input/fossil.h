@@ -7,6 +7,11 @@
 
 namespace kovi {
 
+// The pause between two looks of a loop that waits for the line's output to drain: short
+// against a line's transfer time, long enough that a caller who stops reading does not
+// keep the processor busy.
+inline constexpr unsigned kDrainPauseMs = 20;
+
 void FossilSetPort(std::uint16_t port);
 void FossilInit();  // stops the program when the driver does not answer
 void FossilDeinit();
