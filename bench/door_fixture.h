@@ -7,45 +7,20 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "kit/files/language_ra.h"
-#include "kit/session/config_ra.h"
-#include "kit/session/exit_info.h"
+#include "tests/harness/bbs_on_disk.h"
 
 namespace bench {
 
 namespace fs = std::filesystem;
 
-template <std::size_t N>
-void WriteImage(const fs::path& path, const kovi::ByteImage<N>& image) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), N);
-}
-
 class DoorFixture {
  public:
   // `baud` 0 is a local session; otherwise a remote ANSI caller.
   DoorFixture(const fs::path& door_binary, std::uint16_t baud)
-      : root_(fs::temp_directory_path() / ("norvel-bench-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(root_ / "RA");
-    fs::create_directories(root_ / "DOOR");
-    for (const char* f : {"norvel.cfg", "NORVEL.TXT", "norvel.ans", "ask1.ans", "ask2.ans"})
-      fs::copy_file(fs::path(KOVI_SOURCE_DIR) / "sample" / "door" / f, root_ / "DOOR" / f);
-    fs::create_symlink(fs::absolute(door_binary), root_ / "DOOR" / "norvel");
-    kovi::ConfigImageBytes config{};
-    kovi::Set(config, kovi::config_ra::ConfigVersion, 0x200);
-    kovi::Set(config, kovi::config_ra::SystemPathField, (root_ / "RA/").string());
-    kovi::Set(config, kovi::config_ra::LogPath, (root_ / "RA/RA.LOG").string());
-    WriteImage(root_ / "RA" / "CONFIG.RA", config);
-    // English as language 1, with a .RAL of no texts: the built-in ones are used.
-    kovi::LanguageRecordImage english{};
-    kovi::Set(english, kovi::language_ra::Name, "English");
-    kovi::Set(english, kovi::language_ra::RalFile, (root_ / "RA/ENGLISH.RAL").string());
-    WriteImage(root_ / "RA" / "LANGUAGE.RA", english);
-    std::ofstream(root_ / "RA" / "ENGLISH.RAL", std::ios::binary).write("\0\0", 2);
+      : root_(kovi::testing::FreshPath("norvel-bench-")) {
     kovi::ExitInfoImage info{};
     kovi::Set(info, kovi::exit_info::BaudRate, baud);
     kovi::Set(info, kovi::exit_info::UserName, "Bench Caller");
@@ -54,7 +29,7 @@ class DoorFixture {
     kovi::Set(info, kovi::exit_info::StatusLinePage, 1);
     kovi::Set(info, kovi::exit_info::UserLanguage, 1);
     kovi::Set(info, kovi::exit_info::UserScreenLength, 24);
-    WriteImage(root_ / "RA" / "EXITINFO.BBS", info);
+    kovi::testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, door_binary, info);
   }
   ~DoorFixture() { fs::remove_all(root_); }
 

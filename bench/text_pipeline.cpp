@@ -21,11 +21,11 @@
 
 #include "app/door_flow.h"
 #include "kit/output/text_output.h"
-#include "kit/session/config_ra.h"
 #include "kit/session/door_state.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/program.h"
 #include "platform/sim/sim_platform.h"
+#include "tests/harness/bbs_on_disk.h"
 
 namespace {
 
@@ -51,11 +51,6 @@ double CharsPerSecond(bool remote) {
   }
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return kWrites * static_cast<double>(line.size()) / seconds;
-}
-
-template <std::size_t N>
-void WriteImage(const fs::path& path, const kovi::ByteImage<N>& image) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), N);
 }
 
 // What a naive encoder would have sent for the same stream: cursor sequences as the
@@ -106,22 +101,15 @@ std::size_t NaiveBytes(const std::string& stream) {
 }
 
 std::string OneDoorRun(const fs::path& source) {
-  fs::path root = fs::temp_directory_path() / ("norvel-bench-" + std::to_string(std::random_device{}()));
-  fs::create_directories(root / "RA");
-  fs::create_directories(root / "DOOR");
-  for (const char* f : {"norvel.cfg", "NORVEL.TXT", "norvel.ans", "ask1.ans", "ask2.ans"})
-    fs::copy_file(source / "sample" / "door" / f, root / "DOOR" / f);
-  kovi::ConfigImageBytes config{};
-  kovi::Set(config, kovi::config_ra::ConfigVersion, 0x200);
-  kovi::Set(config, kovi::config_ra::SystemPathField, (root / "RA/").string());
-  WriteImage(root / "RA" / "CONFIG.RA", config);
+  fs::path root = kovi::testing::FreshPath("norvel-bench-");
   kovi::ExitInfoImage info{};
   kovi::Set(info, kovi::exit_info::BaudRate, 2400);
   kovi::Set(info, kovi::exit_info::UserName, "Bench Caller");
   kovi::Set(info, kovi::exit_info::UserAttributes, 0x08);
   kovi::Set(info, kovi::exit_info::TimeLimit, 60);
   kovi::Set(info, kovi::exit_info::StatusLinePage, 1);
-  WriteImage(root / "RA" / "EXITINFO.BBS", info);
+  kovi::Set(info, kovi::exit_info::UserLanguage, 1);
+  kovi::testing::WriteBbsOnDisk(root, source, {}, info);
 
   platform::SimPlatform sim((root / "RA").string());
   sim.SetProgramPath((root / "DOOR" / "norvel").string());

@@ -21,9 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/files/language_ra.h"
-#include "kit/session/config_ra.h"
-#include "kit/session/exit_info.h"
+#include "tests/harness/bbs_on_disk.h"
 
 namespace {
 
@@ -31,31 +29,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-template <std::size_t N>
-void WriteImage(const fs::path& path, const kovi::ByteImage<N>& image) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), N);
-}
-
 // A single-node BBS with a remote ANSI caller, and the door's sample files.
 class RemoteBbs {
  public:
-  RemoteBbs() : root_(fs::temp_directory_path() / ("norvel-line-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(root_ / "RA");
-    fs::create_directories(root_ / "DOOR");
-    for (const char* f : {"norvel.cfg", "NORVEL.TXT", "norvel.ans", "ask1.ans", "ask2.ans"})
-      fs::copy_file(fs::path(KOVI_SOURCE_DIR) / "sample" / "door" / f, root_ / "DOOR" / f);
-    fs::create_symlink(fs::path(KOVI_BINARY_DIR) / "norvel", root_ / "DOOR" / "norvel");
-    kovi::ConfigImageBytes config{};
-    kovi::Set(config, kovi::config_ra::ConfigVersion, 0x200);
-    kovi::Set(config, kovi::config_ra::SystemPathField, (root_ / "RA/").string());
-    kovi::Set(config, kovi::config_ra::LogPath, (root_ / "RA/RA.LOG").string());
-    WriteImage(root_ / "RA" / "CONFIG.RA", config);
-    // English as language 1, with a .RAL of no texts: the built-in ones are used.
-    kovi::LanguageRecordImage english{};
-    kovi::Set(english, kovi::language_ra::Name, "English");
-    kovi::Set(english, kovi::language_ra::RalFile, (root_ / "RA/ENGLISH.RAL").string());
-    WriteImage(root_ / "RA" / "LANGUAGE.RA", english);
-    std::ofstream(root_ / "RA" / "ENGLISH.RAL", std::ios::binary).write("\0\0", 2);
+  RemoteBbs() : root_(kovi::testing::FreshPath("norvel-line-")) {
     namespace f = kovi::exit_info;
     kovi::Set(exit_info, f::UserLanguage, 1);
     kovi::Set(exit_info, f::BaudRate, 38400);
@@ -66,7 +43,7 @@ class RemoteBbs {
     kovi::Set(exit_info, f::TimeLimit, 30);
     kovi::Set(exit_info, f::UserScreenLength, 24);
     kovi::Set(exit_info, f::StatusLinePage, 1);
-    WriteImage(root_ / "RA" / "EXITINFO.BBS", exit_info);
+    kovi::testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, fs::path(KOVI_BINARY_DIR) / "norvel", exit_info);
   }
   ~RemoteBbs() { fs::remove_all(root_); }
 
