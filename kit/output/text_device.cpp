@@ -21,7 +21,9 @@ bool IsCodeChar(char c) {
 }
 
 // The text with its display codes taken out and its macros put in, up to the first line
-// end: the width that centring works with.
+// end: the width that centring works with. Macros are expanded by the interpreter itself,
+// so one with an effect (a hang-up, a clear to the end of the line, a collection started)
+// acts while the line is measured as well as when it is written; that is intended.
 std::size_t MeasuredWidth(std::string_view piece) {
   std::string text(piece);
   for (auto at = text.find(kBackQuote); at != std::string::npos; at = text.find(kBackQuote)) {

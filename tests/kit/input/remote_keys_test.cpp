@@ -74,5 +74,26 @@ TEST(RemoteKeys, LocalKeysGoFirstButNeverSplitACallersPair) {
   EXPECT_TRUE(keys_read == Bytes({0, 72, 'L'}) || keys_read == Bytes({'L', 0, 72})) << keys_read.size();
 }
 
+// The door has taken the 0 of the caller's pair when the sysop types: the scan code still
+// comes next, the local key after it.
+TEST(RemoteKeys, ALocalKeyTypedBetweenThePairsTwoBytesWaitsForTheScanCode) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  static DoorSession* session;
+  session = &s;
+  s.Sim().CallerTypes("\x1b[A");
+  s.Run([] {
+    OpenSession();
+    keys_read.clear();
+    keys_read.push_back(static_cast<char>(GetKey()));
+    session->Sim().TypeNow("L");
+    PollInput();  // takes the sysop's key into the local buffer
+    keys_read.push_back(static_cast<char>(GetKey()));
+    keys_read.push_back(static_cast<char>(GetKey()));
+  });
+  EXPECT_EQ(keys_read, Bytes({0, 72, 'L'}));
+}
+
 }  // namespace
 }  // namespace kovi

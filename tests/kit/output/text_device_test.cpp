@@ -29,7 +29,9 @@ struct CentreCase {
 TEST(TextDevice, CentresAWriteThatOpensWithTheCentreCode) {
   for (const CentreCase& c : {CentreCase{"`C:Welcome\r\n", 38}, CentreCase{"`c:Welcome", 38},
                               CentreCase{"`C:" + std::string(80, 'w'), 1}, CentreCase{"`C:" + std::string(81, 'w'), 1},
-                              CentreCase{"`C:", 41}, CentreCase{"`C:" + std::string(79, 'w'), 2}}) {
+                              CentreCase{"`C:", 41}, CentreCase{"`C:" + std::string(79, 'w'), 2},
+                              // measured with the caller's name, "Test Caller", in place of Ctrl-F A
+                              CentreCase{"`C:Hi \x06" "A\r\n", 34}}) {
     DoorSession s;
     Set(s.exit_info, exit_info::UserAttributes, 0x08);
     s.Install();
@@ -63,6 +65,23 @@ TEST(TextDevice, ALongWriteGoesInPiecesAndOnlyAPieceThatOpensWithTheCodeIsCentre
   // 6 (a width of 2: column 40) and overwrites the dots there.
   EXPECT_EQ(s.Sim().Console().RowText(6).substr(39, 5), "ab...");
   EXPECT_EQ(s.Sim().Console().RowText(6).substr(0, 39), std::string(39, '.'));
+}
+
+TEST(TextDevice, AMacroWithAnEffectActsWhileTheCentredLineIsMeasuredAndAgainWhenWritten) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  static DoorSession* session;
+  static std::size_t sent_before;
+  session = &s;
+  s.Run([] {
+    Opened();
+    sent_before = session->CallerGot().size();
+    DoorWrite("`C:ab\x0B\\");  // Ctrl-K and a backslash: clear to the end of the line
+  });
+  // Measuring clears from column 1, before the cursor moves to column 40; writing clears
+  // again after "ab".
+  EXPECT_EQ(s.CallerGot().substr(sent_before), "\x1b[K\x1b[39Cab\x1b[K");
 }
 
 TEST(TextDevice, LineEditor) {

@@ -63,6 +63,26 @@ TEST(TimeLimit, ThreeMinutesLeftWarnTwiceThenEnd) {
   EXPECT_EQ(Get(after, exit_info::UserElapsed), 3);
 }
 
+// A door that takes the caller's last minute itself leaves none; the next minute charged
+// ends the session and hands the BBS 0 minutes, not a count wrapped round to 65535.
+TEST(TimeLimit, AMinuteChargedWithNoTimeLeftHandsBackNone) {
+  DoorSession s;
+  s.RemoteCaller();
+  Set(s.exit_info, exit_info::TimeLimit, 1);
+  Set(s.exit_info, exit_info::UserElapsed, 20);
+  s.Install();
+  s.Sim().Keys("\r", 10 * kMinute);
+  EXPECT_EQ(s.Run([] {
+    OpenSession();
+    AdjustTime(-1);
+    GetKey();
+  }),
+            0);
+  ExitInfoImage after = s.ReadExitInfoFile();
+  EXPECT_EQ(Get(after, exit_info::TimeLimit), 0);
+  EXPECT_EQ(Get(after, exit_info::UserElapsed), 22) << "the minute taken and the minute charged";
+}
+
 TEST(TimeLimit, WarningsStartAtThree) {
   DoorSession s;
   s.RemoteCaller();
