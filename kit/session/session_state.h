@@ -40,6 +40,8 @@ struct SessionFields {
   bool ConfigRead = false;
   ShortString SystemDir;
 
+  bool WriteBackFailed = false;  // a record could not be written back: the exit code says so
+
   std::int32_t UserOnIndex = -1;  // -1: the caller has no entry in USERON.BBS
   UserOnImage UserOnRecord{};
 
