@@ -50,6 +50,9 @@ void HandBackSession() {
 void SessionEnd() {
   DoorState& d = Door();
   ++d.SessionEndRuns;
+  // The program is ending already: the supervision that the writes below run (a carrier
+  // found lost again, a minute charged) must not cut the hand-back short.
+  d.SessionEnding = true;
   if (d.SessionOpen) HandBackSession();
   Host().SpeakerOff();
   Host().Files().ChangeDir(d.StartDir);

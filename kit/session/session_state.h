@@ -50,6 +50,7 @@ struct SessionFields {
   std::uint8_t FailureCode = 0;
   FailurePlace FailureAt;
   bool SessionEndInstalled = false;  // KitInit has run: every end goes through SessionEnd
+  bool SessionEnding = false;  // the session end runs: nothing may stop the program again
   int SessionEndRuns = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/files/bbs_log.h"
+#include "kit/input/keys.h"
 #include "kit/session/drop_files.h"
 #include "kit/session/halt.h"
 #include "kit/session/open_session.h"
@@ -127,6 +128,27 @@ TEST(ExitInfoNotWritten, TheCallerGetsTheMessageAndTheBells) {
   EXPECT_TRUE(Has(s.CallerGot(),
                   "Error while opening: C:\\RA\\EXITINFO.BBS (Write)\r\nPlease check this out and run again.\r\n\a\a\a"))
       << s.CallerGot();
+}
+
+// The usual end of a remote session: the caller is gone. Writing the report to the line
+// that is gone must not end the session end a second time, before its work is done.
+TEST(ExitInfoNotWritten, AfterTheCallerHungUpIsStillReportedAndLoggedOnce) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  s.Sim().DropCarrier(1000);
+  fault = {FileFault::SharingConflict, "EXITINFO.BBS"};
+  const int code = s.Run([] {
+    OpenThenFail();
+    for (;;) GetKey();
+  });
+  EXPECT_EQ(code, failure::kDiskWrite);
+  const std::string log = s.LogText();
+  EXPECT_EQ(log.find("Carrier lost."), log.rfind("Carrier lost.")) << log;
+  EXPECT_TRUE(Has(log, "(Write); the caller's changes are lost.\r\n")) << log;
+  EXPECT_TRUE(Has(s.Sim().DiagnosticText(), "Please check this out and run again.\n"));
+  EXPECT_EQ(Door().SessionEndRuns, 1);
+  EXPECT_FALSE(Door().DoorDeviceInstalled) << "the rest of the hand-back still ran";
 }
 
 // A stop with a failure code of its own keeps it; the lost record is still reported.
