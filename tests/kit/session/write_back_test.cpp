@@ -117,6 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
         ExitInfoFault{"InterruptedCalls", {FileFault::Interrupted, ""}, 1000, nullptr, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A disk that fails for good cannot even take the old bytes back: the sysop is told that
+// the record on disk is damaged, not that it is as it was.
+TEST(ExitInfoNotWritten, ADiskThatFailsForGoodIsReportedAsDamage) {
+  DoorSession s;
+  s.Install();
+  fault = {FileFault::WriteError, "EXITINFO.BBS", 1200};
+  EXPECT_EQ(s.Run(OpenThenFail), failure::kDiskWrite);
+  EXPECT_TRUE(Has(s.Sim().DiagnosticText(), ": the disk failed; the record on disk is damaged\n"))
+      << s.Sim().DiagnosticText();
+  EXPECT_TRUE(Has(s.LogText(), "Error while writing: C:\\RA\\EXITINFO.BBS (Write); the record on disk is damaged.\r\n"))
+      << s.LogText();
+}
+
 // The caller gets the two lines and the bells as the BBS's own doors send them.
 TEST(ExitInfoNotWritten, TheCallerGetsTheMessageAndTheBells) {
   DoorSession s;
