@@ -3,6 +3,10 @@
 #include <array>
 #include <variant>
 
+#include <string>
+
+#include "kit/files/bbs_log.h"
+#include "kit/output/sysop_notes.h"
 #include "kit/session/control_file.h"
 #include "kit/session/door_state.h"
 #include "kit/util/text.h"
@@ -67,7 +71,13 @@ void Store(DoorSettings& settings, const SettingKey& key, std::string_view value
 void ReadDoorSettings(DoorSettings& settings) {
   kovi::ShortString path = kovi::Door().ProgramDir + "norvel.cfg";
   kovi::ControlFile file;
-  if (!kovi::OpenControlFile(file, path)) return;
+  if (!kovi::OpenControlFile(file, path)) {
+    // The door runs on its defaults; the sysop learns why it looks bare.
+    kovi::SysopNote("\xFE Warning: " + std::string(path.view()) + " not found, the door runs on its defaults");
+    kovi::SysopNote("  " + kovi::TriedPath(path.view()));
+    kovi::BbsLog("Warning: " + std::string(path.view()) + " not found, the door runs on its defaults.");
+    return;
+  }
   std::uint16_t line = 0;
   kovi::ShortString key, value;
   while (!kovi::ReadControlLine(file, line, key, value)) {

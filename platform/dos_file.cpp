@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
@@ -21,13 +23,15 @@ bool CanWrite(FileAccess access) { return access != FileAccess::Read; }
 
 }  // namespace
 
-DosFile::DosFile(int fd, std::string native_path, FileAccess access)
-    : fd_(fd), native_path_(std::move(native_path)), access_(access) {}
+DosFile::DosFile(int fd, std::string native_path, FileAccess access, FileCalls& calls, bool append)
+    : fd_(fd), native_path_(std::move(native_path)), access_(access), calls_(&calls), append_(append) {}
 
 DosFile::DosFile(DosFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       native_path_(std::move(other.native_path_)),
-      access_(other.access_) {}
+      access_(other.access_),
+      calls_(other.calls_),
+      append_(other.append_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -35,6 +39,8 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     native_path_ = std::move(other.native_path_);
     access_ = other.access_;
+    calls_ = other.calls_;
+    append_ = other.append_;
   }
   return *this;
 }
@@ -47,7 +53,7 @@ IoResult DosFile::Read(std::span<std::uint8_t> into) {
   IoResult result;
   while (result.count < into.size()) {
     const ssize_t got = RetryOnEintr(
-        [&] { return ::read(fd_, into.data() + result.count, into.size() - result.count); });
+        [&] { return calls_->Read(fd_, into.data() + result.count, into.size() - result.count); });
     if (got < 0) {
       result.error = DosErrorFromErrno(errno, native_path_);
       break;
@@ -61,10 +67,16 @@ IoResult DosFile::Read(std::span<std::uint8_t> into) {
 IoResult DosFile::Write(std::span<const std::uint8_t> bytes) {
   if (!IsOpen()) return {0, DosError::InvalidHandle};
   if (!CanWrite(access_)) return {0, DosError::AccessDenied};
+  IoResult result = WriteFrom(bytes);
+  if (append_ && result.error != DosError::None && result.count > 0) TakeBackAppended(result);
+  return result;
+}
+
+IoResult DosFile::WriteFrom(std::span<const std::uint8_t> bytes) {
   IoResult result;
   while (result.count < bytes.size()) {
     const ssize_t put = RetryOnEintr(
-        [&] { return ::write(fd_, bytes.data() + result.count, bytes.size() - result.count); });
+        [&] { return calls_->Write(fd_, bytes.data() + result.count, bytes.size() - result.count); });
     if (put <= 0) {
       // A write that takes nothing without an error means the disk is full.
       result.error = put < 0 ? DosErrorFromErrno(errno, native_path_) : DosError::DiskFull;
@@ -73,6 +85,42 @@ IoResult DosFile::Write(std::span<const std::uint8_t> bytes) {
     result.count += static_cast<std::size_t>(put);
   }
   return result;
+}
+
+// The piece of an unfinished append ends the file while nobody appended behind it: the
+// file is cut back to where the piece began.
+void DosFile::TakeBackAppended(IoResult& result) {
+  const std::uint64_t end = Position();
+  if (end < result.count || Size() != end) return;
+  if (Truncate(end - result.count) == DosError::None) result.count = 0;
+}
+
+IoResult DosFile::WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes) {
+  if (!IsOpen()) return {0, DosError::InvalidHandle};
+  if (!CanRead(access_) || !CanWrite(access_)) return {0, DosError::AccessDenied};
+  const std::uint64_t old_size = Size();
+  const std::uint64_t covered = old_size > position ? std::min<std::uint64_t>(old_size - position, bytes.size()) : 0;
+  std::vector<std::uint8_t> before(static_cast<std::size_t>(covered));
+  if (const DosError sought = Seek(position); sought != DosError::None) return {0, sought};
+  if (const IoResult read = Read(before); read.error != DosError::None) return {0, read.error};
+  if (const DosError sought = Seek(position); sought != DosError::None) return {0, sought};
+  IoResult written = WriteFrom(bytes);
+  if (written.error == DosError::None) return written;
+  // Put back what was there: overwriting bytes the file already holds needs no room.
+  const bool restored = Seek(position) == DosError::None && WriteFrom(before).error == DosError::None &&
+                        (old_size >= position + bytes.size() || Truncate(old_size) == DosError::None);
+  if (restored) written.count = 0;
+  return written;
+}
+
+DosError DosFile::Truncate(std::uint64_t size) {
+  if (!IsOpen()) return DosError::InvalidHandle;
+  if (!CanWrite(access_)) return DosError::AccessDenied;
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return DosError::AccessDenied;
+  if (RetryOnEintr([&] { return calls_->Truncate(fd_, static_cast<off_t>(size)); }) != 0) {
+    return DosErrorFromErrno(errno, native_path_);
+  }
+  return DosError::None;
 }
 
 IoResult DosFile::Write(std::string_view text) {

@@ -55,8 +55,8 @@ SharingLock LockThatFits(int access_flags, SharingLock wanted) {
   return access_flags == O_RDONLY ? SharingLock::Shared : SharingLock::Exclusive;
 }
 
-int OpenNative(const std::string& native_path, int flags, mode_t mode = 0) {
-  return RetryOnEintr([&] { return ::open(native_path.c_str(), flags | kCommonFlags, mode); });
+int OpenNative(FileCalls& calls, const std::string& native_path, int flags, mode_t mode = 0) {
+  return RetryOnEintr([&] { return calls.Open(native_path.c_str(), flags | kCommonFlags, mode); });
 }
 
 bool IsDirectory(int fd) {
@@ -71,11 +71,16 @@ OpenResult FailedFromErrno(const std::string& native_path) {
 }
 
 // Wraps a fresh descriptor; a directory cannot be opened as a file on DOS.
-OpenResult Opened(int fd, const std::string& native_path, FileAccess access,
-                  SharingLock lock = SharingLock::None) {
-  DosFile file(fd, native_path, access);
+struct Opening {
+  FileAccess access;
+  SharingLock lock = SharingLock::None;
+  bool append = false;
+};
+
+OpenResult Opened(FileCalls& calls, int fd, const std::string& native_path, Opening how) {
+  DosFile file(fd, native_path, how.access, calls, how.append);
   if (IsDirectory(fd)) return Failed(DosError::AccessDenied);
-  if (const DosError locked = TakeSharingLock(fd, lock); locked != DosError::None) {
+  if (const DosError locked = TakeSharingLock(calls, fd, how.lock); locked != DosError::None) {
     return Failed(locked);
   }
   return OpenResult{std::move(file), DosError::None};
@@ -83,9 +88,10 @@ OpenResult Opened(int fd, const std::string& native_path, FileAccess access,
 
 }  // namespace
 
-DosFileSystem::DosFileSystem(std::string current_dir, EnvLookup env)
+DosFileSystem::DosFileSystem(std::string current_dir, EnvLookup env, FileCalls& calls)
     : current_dir_(dos_path::JoinNative(dos_path::NativeComponents(current_dir))),
-      env_(std::move(env)) {}
+      env_(std::move(env)),
+      calls_(&calls) {}
 
 OpenResult DosFileSystem::Open(std::string_view path, std::uint8_t mode) {
   const AccessMapping* access = AccessFor(mode & open_mode::kAccessMask);
@@ -95,38 +101,38 @@ OpenResult DosFileSystem::Open(std::string_view path, std::uint8_t mode) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return Failed(DosError::FileNotFound);
 
-  int fd = OpenNative(*native, FlagsForLock(access->flags, *lock));
+  int fd = OpenNative(*calls_, *native, FlagsForLock(access->flags, *lock));
   if (fd < 0 && (errno == EACCES || errno == EROFS) &&
       FlagsForLock(access->flags, *lock) != access->flags) {
     // Not allowed the extra right the lock needs: open as asked, with the lock that fits.
     lock = LockThatFits(access->flags, *lock);
-    fd = OpenNative(*native, access->flags);
+    fd = OpenNative(*calls_, *native, access->flags);
   }
   if (fd < 0) return FailedFromErrno(*native);
-  return Opened(fd, *native, access->access, *lock);
+  return Opened(*calls_, fd, *native, {access->access, *lock});
 }
 
 OpenResult DosFileSystem::Create(std::string_view path) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return Failed(DosError::PathNotFound);
-  const int fd = OpenNative(*native, O_RDWR | O_CREAT | O_TRUNC, 0666);
+  const int fd = OpenNative(*calls_, *native, O_RDWR | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return FailedFromErrno(*native);
-  return Opened(fd, *native, FileAccess::ReadWrite);
+  return Opened(*calls_, fd, *native, {FileAccess::ReadWrite});
 }
 
 OpenResult DosFileSystem::OpenAppend(std::string_view path, bool create_missing) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return Failed(create_missing ? DosError::PathNotFound : DosError::FileNotFound);
-  const int fd = create_missing ? OpenNative(*native, O_WRONLY | O_APPEND | O_CREAT, 0666)
-                                : OpenNative(*native, O_WRONLY | O_APPEND);
+  const int fd = create_missing ? OpenNative(*calls_, *native, O_WRONLY | O_APPEND | O_CREAT, 0666)
+                                : OpenNative(*calls_, *native, O_WRONLY | O_APPEND);
   if (fd < 0) return FailedFromErrno(*native);
-  return Opened(fd, *native, FileAccess::Write);
+  return Opened(*calls_, fd, *native, {FileAccess::Write, SharingLock::None, true});
 }
 
 DosError DosFileSystem::Delete(std::string_view path) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return DosError::FileNotFound;
-  if (::unlink(native->c_str()) != 0) return DosErrorFromErrno(errno, *native);
+  if (RetryOnEintr([&] { return calls_->Unlink(native->c_str()); }) != 0) return DosErrorFromErrno(errno, *native);
   return DosError::None;
 }
 

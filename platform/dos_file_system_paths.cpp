@@ -114,6 +114,15 @@ std::optional<std::string> DosFileSystem::Resolve(std::string_view path) const {
   return MatchOnDisk(*components);
 }
 
+std::string DosFileSystem::DriveNote(std::string_view path) const {
+  const std::optional<char> letter = dos_path::DriveLetter(path);
+  if (!letter) return {};
+  const std::string variable = std::string("KOVI_DRIVE_") + *letter;
+  const std::string drive = std::string("drive ") + *letter + ":";
+  if (!DriveRoot(*letter, env_)) return drive + " is not mapped: set " + variable;
+  return drive + " is " + env_(variable).value_or("") + " (" + variable + ")";
+}
+
 std::string DosFileSystem::FullPath(std::string_view path) const {
   if (dos_path::DriveLetter(path)) {
     const std::string_view rest = path.substr(2);

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_calls.h"
+
 namespace platform {
 
 // The DOS error codes the kit can see.
@@ -56,8 +58,10 @@ struct IoResult {
 class DosFile {
  public:
   DosFile() = default;
-  // Takes ownership of `fd`.
-  DosFile(int fd, std::string native_path, FileAccess access = FileAccess::ReadWrite);
+  // Takes ownership of `fd`, which `calls` reads and writes. An append handle's
+  // descriptor was opened with O_APPEND.
+  DosFile(int fd, std::string native_path, FileAccess access = FileAccess::ReadWrite,
+          FileCalls& calls = LinuxFileCalls(), bool append = false);
   DosFile(DosFile&& other) noexcept;
   DosFile& operator=(DosFile&& other) noexcept;
   DosFile(const DosFile&) = delete;
@@ -70,9 +74,18 @@ class DosFile {
   IoResult Read(std::span<std::uint8_t> into);
   // Writes the whole span in one write where the system allows (a short write goes on
   // with the rest); DiskFull when the disk takes no more. AccessDenied on a handle opened
-  // for reading only.
+  // for reading only. On an append handle a write that cannot finish is taken back, so
+  // that no piece of a line stays at the end of a log (count 0 then); should another
+  // writer have appended behind the piece meanwhile, the piece stays and count says so.
   IoResult Write(std::span<const std::uint8_t> bytes);
   IoResult Write(std::string_view text);
+  // Writes a record in place at `position`, all or nothing: when the write cannot finish,
+  // the bytes that were there and the file's size are put back. The count is the number
+  // of the new bytes left in the file: all of them, or 0 after an undone failure (more
+  // only when even putting back failed). Needs a handle that may read and write.
+  IoResult WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes);
+  // Cuts the file (or lengthens it with zero bytes) to `size`.
+  DosError Truncate(std::uint64_t size);
   DosError Seek(std::uint64_t position);
   // 0 for a closed handle.
   std::uint64_t Position() const;
@@ -83,9 +96,14 @@ class DosFile {
   FileAccess Access() const { return access_; }
 
  private:
+  IoResult WriteFrom(std::span<const std::uint8_t> bytes);
+  void TakeBackAppended(IoResult& result);
+
   int fd_ = -1;
   std::string native_path_;
   FileAccess access_ = FileAccess::ReadWrite;
+  FileCalls* calls_ = &LinuxFileCalls();
+  bool append_ = false;
 };
 
 struct OpenResult {
@@ -98,8 +116,9 @@ class DosFileSystem {
  public:
   using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
 
-  // `current_dir` is a native absolute directory; `env` answers KOVI_DRIVE_<letter>.
-  DosFileSystem(std::string current_dir, EnvLookup env);
+  // `current_dir` is a native absolute directory; `env` answers KOVI_DRIVE_<letter>;
+  // `calls` are the system calls every file of this object goes through.
+  DosFileSystem(std::string current_dir, EnvLookup env, FileCalls& calls = LinuxFileCalls());
 
   // The Linux path a DOS or native path stands for, without looking at the disk: a
   // leading drive letter (either case) maps through KOVI_DRIVE_<upper-case letter>, "\"
@@ -114,6 +133,11 @@ class DosFileSystem {
   // regard to case. A component that exists in no case keeps the spelling given, so a
   // file that is created takes the name as the kit spells it.
   std::optional<std::string> Resolve(std::string_view path) const;
+
+  // For a message to the sysop: how a path was taken. For a path on a drive, the drive's
+  // mapping ("drive C: is /srv/ra (KOVI_DRIVE_C)") or that the drive is not mapped
+  // ("drive C: is not mapped: set KOVI_DRIVE_C"); empty for a native path.
+  std::string DriveNote(std::string_view path) const;
 
   // Opens an existing file with a DOS open mode byte (access and sharing). Sharing is
   // emulated with advisory open-file-description locks on the whole file, so it holds
@@ -156,6 +180,7 @@ class DosFileSystem {
  private:
   std::string current_dir_;
   EnvLookup env_;
+  FileCalls* calls_;
 };
 
 }  // namespace platform

@@ -36,7 +36,7 @@ std::optional<SharingLock> LockForSharing(std::uint8_t sharing_bits) {
   return std::nullopt;
 }
 
-DosError TakeSharingLock(int fd, SharingLock lock) {
+DosError TakeSharingLock(FileCalls& calls, int fd, SharingLock lock) {
   if (lock == SharingLock::None) return DosError::None;
   struct flock whole_file {};
   whole_file.l_type = lock == SharingLock::Shared ? F_RDLCK : F_WRLCK;
@@ -44,7 +44,7 @@ DosError TakeSharingLock(int fd, SharingLock lock) {
   whole_file.l_start = 0;
   whole_file.l_len = 0;  // to the end of the file, however long it grows
   whole_file.l_pid = 0;  // required for open-file-description locks
-  if (RetryOnEintr([&] { return ::fcntl(fd, F_OFD_SETLK, &whole_file); }) == 0) {
+  if (RetryOnEintr([&] { return calls.Lock(fd, whole_file); }) == 0) {
     return DosError::None;
   }
   switch (errno) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/dos_files.h"
+#include "platform/file_calls.h"
 
 namespace platform {
 
@@ -19,6 +20,6 @@ std::optional<SharingLock> LockForSharing(std::uint8_t sharing_bits);
 // Locks the whole file behind `fd`, without waiting. SharingViolation when another open
 // holds a conflicting lock. A file system that keeps no locks opens the file unlocked,
 // as DOS did without SHARE loaded.
-DosError TakeSharingLock(int fd, SharingLock lock);
+DosError TakeSharingLock(FileCalls& calls, int fd, SharingLock lock);
 
 }  // namespace platform

@@ -55,11 +55,11 @@ class Platform {
   virtual std::uint8_t ReadKey() = 0;
   // BIOS video service 01h: cursor start and end line; bit 0x20 of the start hides it.
   virtual void SetCursorShape(std::uint8_t start, std::uint8_t end) = 0;
-  // True when the console is shown in a terminal; otherwise messages meant for the local
-  // screen alone are also written to standard error.
+  // True when the console is shown in a terminal.
   virtual bool ConsoleShown() const = 0;
-  // Text meant for the local screen alone, passed on when nobody watches the console
-  // (standard error, which BBSes keep in their logs). It comes as written: pieces of
+  // Reports for the sysop's logs: standard error, which BBSes keep. Where standard error
+  // is the terminal the console is drawn on, the text is held until the terminal is
+  // restored, so that it stays visible after the door. It comes as written: pieces of
   // lines with CR LF line ends.
   virtual void Diagnostic(std::string_view text) = 0;
 

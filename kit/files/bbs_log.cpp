@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit/files/date_format.h"
+#include "kit/output/sysop_notes.h"
 #include "kit/session/door_state.h"
 #include "kit/util/clock_text.h"
 #include "kit/util/text.h"
@@ -52,9 +53,17 @@ void BbsLog(std::string_view message) {
   // emptied: its line would be lost.
   platform::OpenResult log = files.OpenAppend(name);
   if (!log.ok()) log = files.OpenAppend(name, true);
-  if (!log.ok()) return;
-  log.file.Write(LogLine(message));
-  log.file.Close();
+  platform::DosError error = log.error;
+  if (log.ok()) {
+    // An append that cannot finish is taken back whole: no piece of a line stays behind.
+    error = log.file.Write(LogLine(message)).error;
+    if (const platform::DosError closed = log.file.Close(); error == platform::DosError::None) error = closed;
+  }
+  // The door goes on without the line; the sysop still learns what it said.
+  if (error != platform::DosError::None) {
+    SysopNote("  the BBS log " + std::string(name.view()) + " cannot be written (" + std::string(ErrorWords(error)) +
+              "), its line was: " + std::string(message));
+  }
 }
 
 }  // namespace kovi

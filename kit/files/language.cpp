@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include <string>
+
 #include "kit/files/bbs_log.h"
+#include "kit/output/sysop_notes.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
 #include "kit/session/halt.h"
@@ -82,6 +85,24 @@ void OpenChosenRal() {
   d.RalCount = ReadWord(count, 0);
 }
 
+// Why language k could not be used, for standard error: looked at again, on this rare
+// way only. It leaves LanguageRecord as the failed attempt left it.
+void NoteWhyNot(std::uint8_t k) {
+  if (!Door().ShowLanguageWarnings) return;
+  const std::string language = "  language " + std::to_string(k) + ": ";
+  platform::OpenResult list = OpenLanguageList();
+  if (!list.ok()) {
+    SysopNote(language + "Language.Ra cannot be opened: " + TriedPath(Door().WorkDir + "Language.Ra") + "; " +
+              TriedPath(Door().SystemDir + "Language.Ra"));
+  } else if (!ReadLanguageRecord(list.file, k)) {
+    SysopNote(language + "Language.Ra has no such record");
+  } else if (RalName().empty()) {
+    SysopNote(language + "its record names no .RAL file");
+  } else {
+    SysopNote(language + TriedPath(RalName().view()) + ": it cannot be opened");
+  }
+}
+
 }  // namespace
 
 bool LoadLanguageRecord(std::uint8_t k) {
@@ -95,13 +116,17 @@ bool LoadLanguageRecord(std::uint8_t k) {
 void LoadLanguage() {
   DoorState& d = Door();
   if (Get(d.ExitInfo, exit_info::UserLanguage) == 0) Set(d.ExitInfo, exit_info::UserLanguage, kFallbackLanguage);
-  if (!LoadLanguageRecord(Get(d.ExitInfo, exit_info::UserLanguage))) {
+  const std::uint8_t asked = Get(d.ExitInfo, exit_info::UserLanguage);
+  if (!LoadLanguageRecord(asked)) {
     Warn(kRequestedFailed, true);
+    NoteWhyNot(asked);
     // Language 1 is tried again even when it was the one asked for.
     if (!LoadLanguageRecord(kFallbackLanguage)) {
       Warn(ShortString(kFirstFailed) + d.DefaultRalName, false);
+      NoteWhyNot(kFallbackLanguage);
       if (!UseDefaultRal()) {
         Warn(kNoneWorks, true);
+        if (d.ShowLanguageWarnings) SysopNote("  default: " + TriedPath(RalName().view()) + ": it cannot be opened");
         if (d.ShowLanguageWarnings) BbsLog(kNoneWorks);
         return;
       }

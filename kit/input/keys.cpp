@@ -73,6 +73,7 @@ void CheckInactivity() {
 bool PollInput() {
   DoorState& d = Door();
   if (!d.SessionOpen) return Host().KeyPressed();
+  if (d.SessionEnding) return false;  // the session is being handed back: no keys, no checks
   SupervisionCheck();
   TakeLocalKey();
   TakeRemoteKey();

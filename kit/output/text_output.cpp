@@ -9,9 +9,10 @@ namespace kovi {
 
 void LocalConsoleWrite(std::string_view text) {
   LocalScreen().Write(text);
-  // Nobody may be watching the local screen: a message that reaches it alone must also
-  // reach the sysop's logs.
-  if (!Door().DoorDeviceInstalled && !Host().ConsoleShown()) Host().Diagnostic(text);
+  // Before the session is open, what reaches the local screen alone is a start-up report:
+  // nobody may be watching, or the screen may vanish with the terminal's alternate screen
+  // when the door stops at once, so standard error gets it too.
+  if (!Door().DoorDeviceInstalled) Host().Diagnostic(text);
 }
 
 void DoorWrite(std::string_view text) {

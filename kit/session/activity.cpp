@@ -1,5 +1,8 @@
 #include "kit/session/activity.h"
 
+#include <string>
+
+#include "kit/output/sysop_notes.h"
 #include "kit/session/door_state.h"
 #include "kit/util/text.h"
 
@@ -19,16 +22,27 @@ ShortString ActivityPath() {
 
 }  // namespace
 
-// Failures are not reported: a node without an activity line is only less informative.
+// A node without an activity line is only less informative: a failure stops nothing and
+// reaches neither the caller nor the log, only standard error. A line that could not be
+// written whole is removed rather than shown cut off to the other nodes.
 void SetActivity(std::string_view text) {
   DoorState& d = Door();
   if (Get(d.ConfigImage, config_ra::MultiNodeSystem) == 0) return;
-  platform::OpenResult created = Host().Files().Create(ActivityPath());
-  if (!created.ok()) return;
-  d.ActivityWritten = true;
-  created.file.Write(text.substr(0, kActivityLength));
-  created.file.Write(std::string_view("\r\n"));
-  created.file.Close();
+  const ShortString path = ActivityPath();
+  platform::OpenResult created = Host().Files().Create(path);
+  platform::DosError error = created.error;
+  if (created.ok()) {
+    d.ActivityWritten = true;
+    std::string line(text.substr(0, kActivityLength));
+    line += "\r\n";
+    error = created.file.Write(line).error;
+    if (const platform::DosError closed = created.file.Close(); error == platform::DosError::None) error = closed;
+    if (error != platform::DosError::None) Host().Files().Delete(path);
+  }
+  if (error != platform::DosError::None) {
+    SysopNote("  the activity file " + std::string(path.view()) + " cannot be written (" +
+              std::string(ErrorWords(error)) + ")");
+  }
 }
 
 // The file is removed whatever MultiNodeSystem says, so a line left behind on this node is

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/output/sysop_notes.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
 #include "kit/session/halt.h"
@@ -18,17 +19,43 @@ ShortString EnvDirectory(std::string_view variable) {
   return AddBackslash(Host().GetEnv(variable).value_or(""));
 }
 
+// Where a file that did not open was looked for, for standard error.
+void NoteTried(const ShortString& path, platform::DosError error) {
+  SysopNote("  " + TriedPath(path.view()) + ": " + std::string(ErrorWords(error)));
+}
+
 // Reads the start of a system file, first from the work directory, then from the system
-// directory; false when neither opens.
+// directory; false when neither opens, after the message `failed` (and on standard error
+// both paths tried).
 template <std::size_t N>
-bool ReadImage(ByteImage<N>& image, std::string_view work_name, std::string_view system_name) {
+bool ReadImage(ByteImage<N>& image, std::string_view work_name, std::string_view system_name,
+               std::string_view failed) {
   auto& files = Host().Files();
-  platform::OpenResult opened = files.Open(Door().WorkDir + work_name, kReadDenyWrite);
-  if (!opened.ok()) opened = files.Open(Door().SystemDir + system_name, kReadDenyWrite);
-  if (!opened.ok()) return false;
+  const ShortString in_work = Door().WorkDir + work_name;
+  const ShortString in_system = Door().SystemDir + system_name;
+  platform::OpenResult opened = files.Open(in_work, kReadDenyWrite);
+  const platform::DosError work_error = opened.error;
+  if (!opened.ok()) opened = files.Open(in_system, kReadDenyWrite);
+  if (!opened.ok()) {
+    DoorWriteLine(failed);
+    NoteTried(in_work, work_error);
+    NoteTried(in_system, opened.error);
+    return false;
+  }
   if (opened.file.Read(image).error != platform::DosError::None) RunTimeFailure(failure::kDiskRead);
   opened.file.Close();
   return true;
+}
+
+// Config.RA was in neither place: the start directory and the directory RA names.
+void NoteWhereConfigWasSought() {
+  SysopNote("  Config.RA: " + TriedPath(Host().Files().FullPath("Config.RA")));
+  const std::optional<std::string> ra = Host().GetEnv("RA");
+  if (!ra || ra->empty()) {
+    SysopNote("  RA is not set: set it to the BBS's system directory");
+  } else {
+    SysopNote("  Config.RA: " + TriedPath(EnvDirectory("RA") + "Config.RA") + " (RA=" + *ra + ")");
+  }
 }
 
 }  // namespace
@@ -41,28 +68,31 @@ bool FindSystemFile(std::string_view name, std::string_view variable) {
 void DetectBbs() {
   DoorState& d = Door();
   bool usable = false;
-  if (FindSystemFile("Config.RA", "RA")) {
+  const bool found = FindSystemFile("Config.RA", "RA");
+  if (found) {
     d.SystemDir = EnvDirectory("RA");
     usable = ReadSystemFiles();
   }
   if (!usable) {
     DoorWriteLine(d.ConfigRead ? " \xFE Incompatible Remote Access version" : " \xFE No BBS system detected, halting !");
+    if (d.ConfigRead) {
+      SysopNote("  CONFIG.RA version " + std::to_string(Get(d.ConfigImage, config_ra::ConfigVersion)) +
+                "; Remote Access 2.00 (version 512) or later is needed");
+    } else if (!found) {
+      NoteWhereConfigWasSought();
+    }
     Halt(0);
   }
 }
 
 bool ReadSystemFiles() {
   DoorState& d = Door();
-  if (ReadImage(d.ConfigImage, "Config.Ra", "Config.RA")) {
-    d.ConfigRead = true;
-  } else {
-    DoorWriteLine("\xFE Error opening CONFIG.RA!");
-  }
+  if (ReadImage(d.ConfigImage, "Config.Ra", "Config.RA", "\xFE Error opening CONFIG.RA!")) d.ConfigRead = true;
   d.SystemDir = AddBackslash(Get(d.ConfigImage, config_ra::SystemPathField));
   if (Get(d.ConfigImage, config_ra::MultiNodeSystem) == 0)
     d.ExitInfoPath = Host().Files().FullPath(d.SystemDir + "EXITINFO.BBS");
   if (Get(d.ConfigImage, config_ra::ConfigVersion) < kLowestVersion) return false;
-  if (!ReadImage(d.ModemImage, "Modem.Ra", "Modem.RA")) DoorWriteLine("\xFE Error opening MODEM.RA");
+  ReadImage(d.ModemImage, "Modem.Ra", "Modem.RA", "\xFE Error opening MODEM.RA");
   d.SendBreak = Get(d.ModemImage, modem_ra::SendBreak) != 0;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "kit/session/control_file.h"
 
+#include "kit/output/sysop_notes.h"
 #include "kit/output/text_output.h"
 #include "kit/session/halt.h"
 #include "kit/util/text.h"
@@ -23,9 +24,9 @@ bool OpenControlFile(ControlFile& file, std::string_view path) {
 void CloseControlFile(ControlFile& file) { CloseTextFile(file.text); }
 
 void ReportControlError(std::string_view first, std::string_view second) {
-  DoorWriteLine(first);
-  DoorWriteLine(second);
-  DoorWriteLine("\xFE Please correct and run again!");
+  ReportLine(first);
+  ReportLine(second);
+  ReportLine("\xFE Please correct and run again!");
   Halt(0);
 }
 

@@ -1,6 +1,10 @@
 #include "kit/session/drop_files.h"
 
+#include <string>
+
+#include "kit/files/bbs_log.h"
 #include "kit/files/text_file.h"
+#include "kit/output/sysop_notes.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
 #include "kit/session/halt.h"
@@ -18,7 +22,8 @@ void ReadExitInfo() {
   DoorState& d = Door();
   platform::OpenResult opened = Host().Files().Open(d.ExitInfoPath, kRead | kDenyWrite);
   if (!opened.ok()) {
-    DoorWriteLine("\xFE Error opening EXITINFO.BBS! (READ)");
+    ReportLine("\xFE Error opening EXITINFO.BBS! (READ)");
+    SysopNote("  " + TriedPath(d.ExitInfoPath.view()) + ": " + std::string(ErrorWords(opened.error)));
     Halt(0);
   }
   // A short file fills only the start of the record.
@@ -31,21 +36,47 @@ void ReadExitInfo() {
   d.ExitInfoRead = true;
 }
 
-void WriteExitInfo() {
+namespace {
+
+std::string PathText(const ShortString& path) { return std::string(path.view()); }
+
+// EXITINFO.BBS could not take the record: the two lines and the bells the sysop knows,
+// the reason and the paths on standard error, and a line in the BBS log.
+void ExitInfoNotWritten(std::string_view what, platform::DosError error, bool damaged) {
+  const std::string path = PathText(Door().ExitInfoPath);
+  ReportLine(std::string(what) + path + " (Write)");
+  ReportLine("Please check this out and run again.");
+  DoorWrite("\a\a\a");
+  SysopNote(TriedPath(path) + ": " + std::string(ErrorWords(error)) +
+            (damaged ? "; the record on disk is damaged" : "; the file is as it was"));
+  BbsLog(std::string(what) + path + (damaged ? " (Write); the record on disk is damaged."
+                                             : " (Write); the caller's changes are lost."));
+  Door().WriteBackFailed = true;
+}
+
+}  // namespace
+
+bool WriteBackExitInfo() {
   DoorState& d = Door();
-  if (!d.ExitInfoRead) return;
+  if (!d.ExitInfoRead) return true;
+  if (d.WriteBackFailed) return false;  // reported already; the stop on it comes through here
   // An existing file, neither created nor truncated.
   platform::OpenResult opened = Host().Files().Open(d.ExitInfoPath, kReadWrite | kDenyAll);
   if (!opened.ok()) {
-    DoorWriteLine("Error while opening: " + d.ExitInfoPath + " (Write)");
-    DoorWriteLine("Please check this out and run again.");
-    DoorWrite("\a\a\a");
-    Halt(0);
+    ExitInfoNotWritten("Error while opening: ", opened.error, false);
+    return false;
   }
   Set(d.ExitInfo, exit_info::TimeOfCreation, TimeStr(false, false));
-  platform::IoResult written = opened.file.Write(d.ExitInfo);
-  if (written.error != platform::DosError::None) RunTimeFailure(failure::kDiskWrite);
-  if (opened.file.Close() != platform::DosError::None) RunTimeFailure(failure::kDiskWrite);
+  const platform::IoResult written = opened.file.WriteInPlace(0, d.ExitInfo);
+  const platform::DosError closed = opened.file.Close();
+  if (written.error == platform::DosError::None && closed == platform::DosError::None) return true;
+  ExitInfoNotWritten("Error while writing: ", written.error != platform::DosError::None ? written.error : closed,
+                     written.count != 0 && written.error != platform::DosError::None);
+  return false;
+}
+
+void WriteExitInfo() {
+  if (!WriteBackExitInfo()) Halt(failure::kDiskWrite);
 }
 
 namespace {
@@ -103,6 +134,20 @@ void ReadDorInfo() {
   FindCallerOnline();
 }
 
+namespace {
+
+// The caller's entry could not be rewritten: other callers' entries are untouched, and
+// the BBS shows this node's caller as before.
+void UserOnNotWritten(const ShortString& path, platform::DosError error) {
+  LocalConsoleWrite("\xFE Error while writing: " + path + "\r\n");
+  if (Door().DoorDeviceInstalled) SysopNote("\xFE Error while writing: " + path);
+  SysopNote(TriedPath(path.view()) + ": " + std::string(ErrorWords(error)));
+  BbsLog("Error while writing: " + PathText(path) + "; the caller's entry is not updated.");
+  Door().WriteBackFailed = true;
+}
+
+}  // namespace
+
 // Rewrites only the caller's own record: other nodes write theirs at the same time, and
 // the file is shared without locks.
 void UpdateUserOn() {
@@ -111,12 +156,14 @@ void UpdateUserOn() {
   Set(d.UserOnRecord, useron_bbs::Name, Get(d.ExitInfo, exit_info::UserName));
   Set(d.UserOnRecord, useron_bbs::Handle, Get(d.ExitInfo, exit_info::UserHandle));
   Set(d.UserOnRecord, useron_bbs::City, Get(d.ExitInfo, exit_info::UserLocation));
-  platform::OpenResult opened = Host().Files().Open(d.SystemDir + "UserOn.BBS", kReadWrite | kDenyNone);
-  if (!opened.ok()) return;
+  const ShortString path = d.SystemDir + "UserOn.BBS";
+  platform::OpenResult opened = Host().Files().Open(path, kReadWrite | kDenyNone);
+  if (!opened.ok()) return UserOnNotWritten(path, opened.error);
   auto at = static_cast<std::uint64_t>(d.UserOnIndex) * kUserOnSize;
-  if (opened.file.Seek(at) != platform::DosError::None) RunTimeFailure(failure::kDiskWrite);
-  if (opened.file.Write(d.UserOnRecord).error != platform::DosError::None) RunTimeFailure(failure::kDiskWrite);
-  opened.file.Close();
+  const platform::IoResult written = opened.file.WriteInPlace(at, d.UserOnRecord);
+  const platform::DosError closed = opened.file.Close();
+  if (written.error != platform::DosError::None) return UserOnNotWritten(path, written.error);
+  if (closed != platform::DosError::None) UserOnNotWritten(path, closed);
 }
 
 }  // namespace kovi

@@ -41,8 +41,8 @@ int RunKitProgram(platform::Platform& host, DoorMain door) {
     door();
     Halt(0);
   });
-  // The session end runs once. A stop inside it (EXITINFO.BBS that cannot be written)
-  // ends it there, with the exit code that stop gave.
+  // The session end runs once. A stop inside it ends it there, with the exit code that
+  // stop gave.
   if (Door().SessionEndInstalled) Guarded([] { SessionEnd(); });
   return Door().ExitCode;
 }

@@ -8,6 +8,7 @@
 #include "kit/session/activity.h"
 #include "kit/session/door_state.h"
 #include "kit/session/drop_files.h"
+#include "kit/session/halt.h"
 #include "kit/supervise/status_line.h"
 #include "kit/util/text.h"
 
@@ -37,7 +38,9 @@ void HandBackSession() {
   }
   if (!d.LocalMode) FossilDeinit();
   CloseLanguage();
-  WriteExitInfo();
+  // A record that cannot be written back is reported there; the rest of the hand-back
+  // still runs, so that the terminal, the activity file and the directory are in order.
+  WriteBackExitInfo();
   RemoveDoorDevice();
   ClearActivity();
 }
@@ -47,10 +50,15 @@ void HandBackSession() {
 void SessionEnd() {
   DoorState& d = Door();
   ++d.SessionEndRuns;
-  // A stop inside the hand-back (EXITINFO.BBS that cannot be written) ends it there.
+  // The program is ending already: the supervision that the writes below run (a carrier
+  // found lost again, a minute charged) must not cut the hand-back short.
+  d.SessionEnding = true;
   if (d.SessionOpen) HandBackSession();
   Host().SpeakerOff();
   Host().Files().ChangeDir(d.StartDir);
+  // The BBS must not take a lost record for a good end: the write failure's code, unless
+  // the program already ends with a failure code of its own.
+  if (d.WriteBackFailed && d.ExitCode == 0) d.ExitCode = failure::kDiskWrite;
 }
 
 }  // namespace kovi

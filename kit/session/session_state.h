@@ -40,6 +40,8 @@ struct SessionFields {
   bool ConfigRead = false;
   ShortString SystemDir;
 
+  bool WriteBackFailed = false;  // a record could not be written back: the exit code says so
+
   std::int32_t UserOnIndex = -1;  // -1: the caller has no entry in USERON.BBS
   UserOnImage UserOnRecord{};
 
@@ -48,6 +50,7 @@ struct SessionFields {
   std::uint8_t FailureCode = 0;
   FailurePlace FailureAt;
   bool SessionEndInstalled = false;  // KitInit has run: every end goes through SessionEnd
+  bool SessionEnding = false;  // the session end runs: nothing may stop the program again
   int SessionEndRuns = 0;
 };
 

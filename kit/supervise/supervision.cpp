@@ -61,6 +61,7 @@ void TickAccounting() {
 }
 
 void SupervisionCheck() {
+  if (Door().SessionEnding) return;  // the program ends already; the end runs to its close
   TickAccounting();
   ActOnSignal();
   if (!Door().LocalMode && !CarrierPresent()) CarrierLost();

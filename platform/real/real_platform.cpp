@@ -108,6 +108,8 @@ RealPlatform::~RealPlatform() {
   line_.reset();
   Present();
   terminal_.reset();
+  // The terminal shows its own screen again: what was held back for it stays there.
+  WriteAll(STDERR_FILENO, held_diagnostics_);
   RestoreSignals();
 }
 
@@ -121,8 +123,13 @@ void RealPlatform::SetCursorShape(std::uint8_t start, std::uint8_t) {
 }
 
 void RealPlatform::Diagnostic(std::string_view line) {
-  // On the terminal the local screen shows the message already; a log receives it always.
-  if (ConsoleShown() && ::isatty(STDERR_FILENO) != 0) return;
+  // Written now, standard error would land on the terminal's alternate screen, drawn over
+  // by the console and gone when the door ends: it waits until the terminal is back. A
+  // log receives it at once.
+  if (terminal_ && ::isatty(STDERR_FILENO) != 0) {
+    if (held_diagnostics_.size() < kHeldDiagnosticsLimit) held_diagnostics_ += DiagnosticText(line);
+    return;
+  }
   WriteAll(STDERR_FILENO, DiagnosticText(line));
 }
 

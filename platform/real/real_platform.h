@@ -94,6 +94,9 @@ class RealPlatform : public Platform {
   std::unique_ptr<TerminalMode> terminal_;
   std::unique_ptr<ConsoleServer> server_;  // KOVI_CONSOLE=socket:PATH
   std::string viewer_keys_;                // keys from the viewer, in PC form
+  // Reports for standard error while it is the terminal the console is drawn on.
+  std::string held_diagnostics_;
+  static constexpr std::size_t kHeldDiagnosticsLimit = 64 * 1024;
   TerminalRenderer renderer_;
   TerminalKeyDecoder decoder_;
   int key_fd_ = -1;  // the terminal keys come from; -1 when no key can arrive

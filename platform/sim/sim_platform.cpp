@@ -44,7 +44,7 @@ void CivilFromDays(int days, int& y, int& m, int& d) {
 }  // namespace
 
 SimPlatform::SimPlatform(std::string current_dir)
-    : files_(std::move(current_dir), [this](std::string_view name) { return GetEnv(name); }) {
+    : files_(std::move(current_dir), [this](std::string_view name) { return GetEnv(name); }, file_calls_) {
   SetDateTime({1996, 3, 5, 2, 10, 0, 0, 0});
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/faulty_file_calls.h"
 #include "platform/sim/sim_line.h"
 
 namespace platform {
@@ -53,6 +54,8 @@ class SimPlatform : public Platform {
   // The simulated caller's line, on the simulated clock, as the driver that answers.
   SimLine& ConnectLine();
   SimLine& Line() { return line_; }
+  // The system calls beneath the file services, which a test can make fail.
+  FaultyFileCalls& FileFaults() { return file_calls_; }
 
   // --- The script.
   void Script(SimAction action) { script_.push_back(std::move(action)); }
@@ -114,6 +117,7 @@ class SimPlatform : public Platform {
 
   ConsoleGrid console_;
   std::map<std::string, std::string, std::less<>> env_;
+  FaultyFileCalls file_calls_{LinuxFileCalls()};
   DosFileSystem files_;
   NoSerialDriver no_driver_;
   SimLine line_;

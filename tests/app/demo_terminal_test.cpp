@@ -61,6 +61,22 @@ class Terminal {
       _exit(127);
     }
   }
+  // The door itself, run by hand in `dir` with nothing of a BBS set up around it.
+  void StartDoor(const std::string& door, const std::string& dir) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      dup2(slave_, 2);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm", 1);
+      for (const char* name : {"KOVI_CONSOLE", "KOVI_LINE", "RA", "KOVI_DRIVE_C"}) unsetenv(name);
+      execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
   // Reads what the terminal shows until `text` has appeared or the time is up.
   bool ReadUntil(const std::string& text, std::chrono::milliseconds limit) {
     auto end = std::chrono::steady_clock::now() + limit;
@@ -127,6 +143,28 @@ TEST(DemoInTerminal, RunsTheSampleBbsAndRestoresTheTerminal) {
   // The changed user record went back to the BBS.
   EXPECT_TRUE(std::filesystem::exists(sample / "RA" / "EXITINFO.BBS"));
   std::filesystem::remove_all(sample);
+}
+
+// A sysop trying the door by hand where no BBS is: the door stops at once, and its reason
+// is still on the terminal afterwards, below the alternate screen it drew on, with the
+// places it looked in.
+TEST(DoorInTerminal, StoppedAtOnceLeavesItsReasonOnTheTerminal) {
+  std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("norvel-nobbs-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(empty);
+  Terminal term;
+  termios before = term.Settings();
+  term.StartDoor(KOVI_BINARY_DIR "/norvel", empty.string());
+  EXPECT_EQ(term.WaitForExit(10s), 0) << term.Output();
+  EXPECT_TRUE(SameTerminal(term.Settings(), before));
+  const std::string& out = term.Output();
+  const auto left = out.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos) << out;
+  const std::string after = out.substr(left);
+  EXPECT_NE(after.find("\u25A0 No BBS system detected, halting !"), std::string::npos) << after;
+  EXPECT_NE(after.find("Config.RA: tried " + (empty / "Config.RA").string()), std::string::npos) << after;
+  EXPECT_NE(after.find("RA is not set"), std::string::npos) << after;
+  std::filesystem::remove_all(empty);
 }
 
 // The BBS ends a door with SIGTERM, or with SIGHUP when the caller is gone: the session

@@ -1,6 +1,9 @@
 // norvel.cfg: keys, values, cutting, and the report on keys the door does not know.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "app/door_settings.h"
 #include "kit/session/halt.h"
 #include "tests/harness/door_session.h"
@@ -110,6 +113,46 @@ TEST(DoorSettingsSession, ReportReachesTheCallerByteForByte) {
   EXPECT_NE(s.CallerGot().find(report), std::string::npos);
   EXPECT_EQ(s.ScreenRow(1), "\xFE Error reading CTL " + s.DoorDir().string() + "/norvel.cfg");
   EXPECT_EQ(kovi::Get(s.ReadExitInfoFile(), kovi::exit_info::TimeOfCreation), "10:00");
+}
+
+}  // namespace
+}  // namespace norvel
+
+namespace norvel {
+namespace {
+
+using kovi::testing::DoorSession;
+
+// The reports of norvel.cfg reach the caller, the local console and standard error,
+// which is all a node without a console shows the sysop.
+TEST(DoorSettingsSession, ReportReachesStandardErrorToo) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  DoorSession::WriteFile(s.DoorDir() / "norvel.cfg", "BAR_1 = x\r\nBAR_7 = y\r\n");
+  EXPECT_EQ(s.RunNorvel(), 0);
+  const std::string report = "\xFE Error reading CTL " + s.DoorDir().string() +
+                             "/norvel.cfg\n\xFE UnKnown identifier 'BAR_7' in line 2\n\xFE Please correct and run again!\n";
+  EXPECT_NE(s.Sim().DiagnosticText().find(report), std::string::npos) << s.Sim().DiagnosticText();
+  EXPECT_NE(s.CallerGot().find("\xFE UnKnown identifier 'BAR_7' in line 2\r\n"), std::string::npos);
+}
+
+// Without norvel.cfg the door runs on its defaults, and says so where the caller does not
+// see it: standard error and the BBS log.
+TEST(DoorSettingsSession, MissingFileIsAWarningOnStandardErrorAndInTheLog) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  std::filesystem::remove(s.DoorDir() / "norvel.cfg");
+  s.RunNorvel();
+  const std::string path = s.DoorDir().string() + "/norvel.cfg";
+  EXPECT_NE(s.Sim().DiagnosticText().find("\xFE Warning: " + path + " not found, the door runs on its defaults\n"),
+            std::string::npos)
+      << s.Sim().DiagnosticText();
+  EXPECT_NE(s.LogText().find(" Warning: " + path + " not found, the door runs on its defaults.\r\n"), std::string::npos)
+      << s.LogText();
+  EXPECT_EQ(s.CallerGot().find("Warning"), std::string::npos);
+  EXPECT_TRUE(kovi::Door().SessionOpen) << "the door went on";
 }
 
 }  // namespace

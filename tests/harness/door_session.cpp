@@ -110,4 +110,16 @@ std::string DoorSession::ScreenRow(int y) const {
   return row;
 }
 
+std::string DoorSession::WithoutDetails(std::string_view diagnostics) {
+  std::string kept;
+  while (!diagnostics.empty()) {
+    const std::size_t end = diagnostics.find('\n');
+    const std::size_t length = end == std::string_view::npos ? diagnostics.size() : end + 1;
+    const std::string_view line = diagnostics.substr(0, length);
+    if (!line.starts_with("  ")) kept += line;
+    diagnostics.remove_prefix(length);
+  }
+  return kept;
+}
+
 }  // namespace kovi::testing

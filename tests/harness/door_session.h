@@ -59,6 +59,10 @@ class DoorSession {
   ExitInfoImage ReadExitInfoFile() const;
   std::string LogText() const;  // the BBS system log, empty when there is none
 
+  // Standard error without the detail lines (indented by two blanks) that only it gets:
+  // what the local console alone was shown before the session opened.
+  static std::string WithoutDetails(std::string_view diagnostics);
+
   // The local screen: one row's characters (80), trailing blanks removed.
   std::string ScreenRow(int y) const;
 

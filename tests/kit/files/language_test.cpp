@@ -173,7 +173,16 @@ TEST_F(Languages, NothingWorksLeavesTheBuiltInTexts) {
               EXPECT_EQ(Get(Door().LanguageRecord, language_ra::RalFile), "ENGLISH.RAL");
             }),
             0);
-  EXPECT_NE(Diagnostics(s).find(kRequestedFailed + kFirstFailed + kNoneWorks + "\n"), std::string::npos)
+  EXPECT_NE(DoorSession::WithoutDetails(Diagnostics(s)).find(kRequestedFailed + kFirstFailed + kNoneWorks + "\n"),
+            std::string::npos)
+      << Diagnostics(s);
+  // Standard error says why each step failed, with the paths tried.
+  EXPECT_NE(Diagnostics(s).find(kRequestedFailed + "  language 3: Language.Ra cannot be opened: tried "),
+            std::string::npos)
+      << Diagnostics(s);
+  EXPECT_NE(Diagnostics(s).find("\n  default: tried ENGLISH.RAL = " + (s.NodeDir() / "ENGLISH.RAL").string() +
+                                ": it cannot be opened\n"),
+            std::string::npos)
       << Diagnostics(s);
   EXPECT_GE(s.Sim().ElapsedMs(), 2000u);
   EXPECT_NE(s.LogText().find(" " + kNoneWorks + "\r\n"), std::string::npos) << s.LogText();
@@ -191,7 +200,8 @@ TEST_F(Languages, TheDefaultFileIsTheLastChance) {
     EXPECT_EQ(GetLangText(1), "Y Mine");
     EXPECT_EQ(Get(Door().LanguageRecord, language_ra::Name), "Default");
   });
-  EXPECT_NE(Diagnostics(s).find(kRequestedFailed + "Unable to use language 1. Trying   MINE.RAL \n"),
+  EXPECT_NE(DoorSession::WithoutDetails(Diagnostics(s)).find(kRequestedFailed +
+                                                              "Unable to use language 1. Trying   MINE.RAL \n"),
             std::string::npos)
       << Diagnostics(s);
   EXPECT_EQ(Diagnostics(s).find("WARNING"), std::string::npos);

@@ -108,7 +108,7 @@ TEST(ActivityFile, EndBeforeTheNodeIsKnownShowsWhy) {
   s.Install();
   fs::remove(s.SystemDir() / "EXITINFO.BBS");
   EXPECT_EQ(s.Run(OpenAndLook), 0);
-  EXPECT_EQ(s.Sim().DiagnosticText(), "\xFE Error opening EXITINFO.BBS! (READ)\n");
+  EXPECT_EQ(testing::DoorSession::WithoutDetails(s.Sim().DiagnosticText()), "\xFE Error opening EXITINFO.BBS! (READ)\n");
 }
 
 class ActivityText : public ::testing::Test {

@@ -26,7 +26,8 @@ void Open() { OpenSession(); }
 struct DetectFailure {
   const char* name;
   void (*arrange)(DoorSession&, platform::DosFile& held);
-  std::string shown;  // everything the local console alone received
+  std::string shown;   // everything the local console alone received
+  std::string detail;  // what standard error adds for the sysop: the paths tried
   friend void PrintTo(const DetectFailure& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -41,7 +42,8 @@ TEST_P(DetectionFails, ShowsItsMessagesAndStopsWithoutTouchingExitInfo) {
   std::string before = s.ReadFile(s.SystemDir() / "EXITINFO.BBS");
 
   EXPECT_EQ(s.Run(Open), 0);
-  EXPECT_EQ(s.Sim().DiagnosticText(), GetParam().shown);
+  EXPECT_EQ(DoorSession::WithoutDetails(s.Sim().DiagnosticText()), GetParam().shown);
+  EXPECT_NE(s.Sim().DiagnosticText().find(GetParam().detail), std::string::npos) << s.Sim().DiagnosticText();
   EXPECT_FALSE(Door().SessionOpen);
   EXPECT_EQ(Door().SessionEndRuns, 1);
   EXPECT_EQ(s.ReadFile(s.SystemDir() / "EXITINFO.BBS"), before);
@@ -52,23 +54,25 @@ void RemoveConfig(DoorSession& s) { fs::remove(s.SystemDir() / "CONFIG.RA"); }
 INSTANTIATE_TEST_SUITE_P(
     FailureTable, DetectionFails,
     ::testing::Values(
-        DetectFailure{"NoConfigAnywhere", [](DoorSession& s, platform::DosFile&) { RemoveConfig(s); }, kNoBbs},
+        DetectFailure{"NoConfigAnywhere", [](DoorSession& s, platform::DosFile&) { RemoveConfig(s); }, kNoBbs,
+                      "Config.RA: tried C:\\RA\\Config.RA = "},
         DetectFailure{"NoConfigAndNoRaVariable",
                       [](DoorSession& s, platform::DosFile&) {
                         RemoveConfig(s);
                         s.Sim().UnsetEnv("RA");
                       },
-                      kNoBbs},
+                      kNoBbs, "  RA is not set"},
         // RA names a drive that is not mapped: nothing is there.
         DetectFailure{"RaOnAnUnmappedDrive",
-                      [](DoorSession& s, platform::DosFile&) { s.Sim().SetEnv("RA", "D:\\RA"); }, kNoBbs},
+                      [](DoorSession& s, platform::DosFile&) { s.Sim().SetEnv("RA", "D:\\RA"); }, kNoBbs,
+                      "tried D:\\RA\\Config.RA, drive D: is not mapped: set KOVI_DRIVE_D (RA=D:\\RA)"},
         // A directory named Config.RA counts as found, but cannot be opened.
         DetectFailure{"ConfigIsADirectory",
                       [](DoorSession& s, platform::DosFile&) {
                         RemoveConfig(s);
                         fs::create_directory(s.NodeDir() / "Config.RA");
                       },
-                      std::string(kCannotOpen) + kNoBbs},
+                      std::string(kCannotOpen) + kNoBbs, "/NODE1/Config.Ra: access denied"},
         // Another node holds CONFIG.RA open for writing with deny-all sharing.
         DetectFailure{"ConfigLockedByAnotherNode",
                       [](DoorSession& s, platform::DosFile& held) {
@@ -76,16 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
                                                                            platform::open_mode::kDenyAll).file;
                         ASSERT_TRUE(held.IsOpen());
                       },
-                      std::string(kCannotOpen) + kNoBbs},
+                      std::string(kCannotOpen) + kNoBbs,
+                      "/RA/Config.RA, drive C: is "},
         DetectFailure{"VersionBelow200",
                       [](DoorSession& s, platform::DosFile&) {
                         Set(s.config, config_ra::ConfigVersion, 0x1FF);
                         s.Install();
                       },
-                      kTooOld},
+                      kTooOld, "CONFIG.RA version 511; Remote Access 2.00 (version 512) or later is needed"},
         DetectFailure{"ShortConfigWithoutVersion",
                       [](DoorSession& s, platform::DosFile&) { s.WriteFile(s.SystemDir() / "CONFIG.RA", "\x01"); },
-                      kTooOld}),
+                      kTooOld, "CONFIG.RA version 1;"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Detection, AcceptsEveryVersionFrom200) {
@@ -105,7 +110,8 @@ TEST(Detection, MissingModemFileIsShownAndTheSessionGoesOn) {
   s.Install();
   fs::remove(s.SystemDir() / "MODEM.RA");
   EXPECT_EQ(s.Run(Open), 0);
-  EXPECT_EQ(s.Sim().DiagnosticText(), "\xFE Error opening MODEM.RA\n");
+  EXPECT_EQ(DoorSession::WithoutDetails(s.Sim().DiagnosticText()), "\xFE Error opening MODEM.RA\n");
+  EXPECT_NE(s.Sim().DiagnosticText().find("/RA/Modem.RA, drive C: is "), std::string::npos);
   EXPECT_TRUE(Door().SessionOpen);
   EXPECT_EQ(Door().ModemImage, ModemImageBytes{});
   EXPECT_FALSE(Door().SendBreak);

@@ -86,7 +86,7 @@ TEST(ProgramEnd, StopBeforeTheBbsIsFoundTouchesNothing) {
   EXPECT_FALSE(Door().SessionOpen);
   EXPECT_EQ(s.ReadExitInfoFile(), s.exit_info);
   // Nobody watches the simulated console, so the message also went to standard error.
-  EXPECT_EQ(s.Sim().DiagnosticText(), " \xFE No BBS system detected, halting !\n");
+  EXPECT_EQ(testing::DoorSession::WithoutDetails(s.Sim().DiagnosticText()), " \xFE No BBS system detected, halting !\n");
 }
 
 TEST(ProgramEnd, SessionEndReturnsToTheStartDirectory) {
