@@ -33,6 +33,9 @@ class DoorFixture {
   }
   ~DoorFixture() { fs::remove_all(root_); }
 
+  // The door's directory, where its screens and settings lie.
+  fs::path DoorDir() const { return root_ / "DOOR"; }
+
   // Starts the door in the system directory with the environment given; `line_fd`, when
   // not -1, is handed over as descriptor 3.
   pid_t Start(std::vector<std::string> env_text, int line_fd = -1) {
