@@ -7,23 +7,15 @@
 
 namespace platform {
 
-namespace {
-
-struct LocalTime {
-  tm fields{};
-  long micros = 0;
-};
-
-LocalTime ReadLocalTime() {
+LocalClock::Reading LocalClock::Read() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  LocalTime t;
-  ::localtime_r(&now.tv_sec, &t.fields);
-  t.micros = now.tv_nsec / 1000;
-  return t;
+  if (now.tv_sec != second_) {
+    ::localtime_r(&now.tv_sec, &fields_);
+    second_ = now.tv_sec;
+  }
+  return Reading{fields_, now.tv_nsec / 1000};
 }
-
-}  // namespace
 
 std::int64_t MsUntilTick(std::uint64_t micros_of_day, std::uint32_t tick) {
   if (tick <= TicksAtMicros(micros_of_day)) return 0;
@@ -35,15 +27,15 @@ std::int64_t MsUntilTick(std::uint64_t micros_of_day, std::uint32_t tick) {
   return static_cast<std::int64_t>((target - micros_of_day + 999) / 1000);
 }
 
-std::uint64_t LocalMicrosOfDay() {
-  const LocalTime t = ReadLocalTime();
+std::uint64_t LocalClock::MicrosOfDay() {
+  const Reading t = Read();
   const auto seconds = static_cast<std::uint64_t>(t.fields.tm_hour * 3600 + t.fields.tm_min * 60 +
                                                   std::min(t.fields.tm_sec, 59));
   return seconds * 1'000'000ULL + static_cast<std::uint64_t>(t.micros);
 }
 
-DateTime LocalNow() {
-  const LocalTime t = ReadLocalTime();
+DateTime LocalClock::Now() {
+  const Reading t = Read();
   DateTime d;
   d.year = t.fields.tm_year + 1900;
   d.month = t.fields.tm_mon + 1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/real/clock.h"
 #include "platform/real/console_server.h"
 #include "platform/real/line_driver.h"
 #include "platform/real/settings.h"
@@ -96,6 +97,7 @@ class RealPlatform : public Platform {
   std::string viewer_keys_;                // keys from the viewer, in PC form
   TerminalRenderer renderer_;
   TerminalKeyDecoder decoder_;
+  LocalClock clock_;
   int key_fd_ = -1;  // the terminal keys come from; -1 when no key can arrive
   std::int64_t last_key_byte_ms_ = 0;
   bool cursor_hidden_ = false;

@@ -27,9 +27,9 @@ sigset_t BbsSignals() {
 
 }  // namespace
 
-std::uint32_t RealPlatform::TickCount() { return TicksAtMicros(LocalMicrosOfDay()); }
+std::uint32_t RealPlatform::TickCount() { return TicksAtMicros(clock_.MicrosOfDay()); }
 
-DateTime RealPlatform::Now() { return LocalNow(); }
+DateTime RealPlatform::Now() { return clock_.Now(); }
 
 void RealPlatform::Sleep(unsigned milliseconds) {
   timespec left{static_cast<time_t>(milliseconds / 1000),
@@ -40,7 +40,7 @@ void RealPlatform::Sleep(unsigned milliseconds) {
 
 int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
   std::int64_t ms = -1;
-  if (wake_tick) ms = std::min<std::int64_t>(MsUntilTick(LocalMicrosOfDay(), *wake_tick), INT_MAX);
+  if (wake_tick) ms = std::min<std::int64_t>(MsUntilTick(clock_.MicrosOfDay(), *wake_tick), INT_MAX);
   if (decoder_.Pending()) {
     const std::int64_t left =
         std::max<std::int64_t>(0, last_key_byte_ms_ + TerminalKeyDecoder::kEscapeTimeoutMs - MonotonicMs());
