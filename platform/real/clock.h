@@ -27,8 +27,13 @@ std::int64_t MsUntilTick(std::uint64_t micros_of_day, std::uint32_t tick);
 // the tick count is read at every look for input, several times a character of output.
 class LocalClock {
  public:
+  LocalClock();
   std::uint64_t MicrosOfDay();
   DateTime Now();
+  // The BIOS tick count now. Most of the time the coarse clock (cheap to read, behind the
+  // exact one by less than its resolution) settles it: when the count is the same at the
+  // coarse reading and at twice its resolution later, the exact time is between them.
+  std::uint32_t Ticks();
 
  private:
   struct Reading {
@@ -39,9 +44,13 @@ class LocalClock {
 
   time_t second_ = -1;  // the second `fields_` holds
   tm fields_{};
+  long coarse_margin_us_ = -1;  // twice the coarse clock's resolution; -1: not used
 };
 
 // A clock for measuring intervals.
 std::int64_t MonotonicMs();
+// The same clock read cheaply, behind it by up to a few milliseconds: for intervals that
+// only pace a look.
+std::int64_t CoarseMonotonicMs();
 
 }  // namespace platform

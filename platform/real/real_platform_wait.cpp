@@ -27,7 +27,7 @@ sigset_t BbsSignals() {
 
 }  // namespace
 
-std::uint32_t RealPlatform::TickCount() { return TicksAtMicros(clock_.MicrosOfDay()); }
+std::uint32_t RealPlatform::TickCount() { return clock_.Ticks(); }
 
 DateTime RealPlatform::Now() { return clock_.Now(); }
 
@@ -81,7 +81,9 @@ void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
 // the signal descriptor is read at most every few milliseconds, and at once after a wait
 // has seen it ready. A signal is still acted on well within a second.
 Signal RealPlatform::TakeSignal() {
-  const std::int64_t now = MonotonicMs();
+  // Waits wake on the signal's descriptor; between waits a look every few milliseconds
+  // is enough.
+  const std::int64_t now = CoarseMonotonicMs();
   if (now < next_signal_look_ms_) return Signal::None;
   next_signal_look_ms_ = now + kSignalLookIntervalMs;
   return ReadSignal();
