@@ -3,7 +3,8 @@
 // caller on a loopback TCP connection reads it all, then hangs up. Printed: the wall time
 // from the connection to the file's last byte, the door's processor time a byte of the
 // file (user and system, from the ended process, less a run whose screen is the file's
-// last line alone) and the door's system calls per KiB (reads and writes, from /proc).
+// last line alone) and the door's system calls per KiB of the file (all of them, counted
+// by strace in one more pair of runs, when strace is there).
 //
 // Target: at most 80 ns of processor time a byte.
 //
@@ -19,9 +20,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,19 +65,20 @@ std::string AnsiScreen(std::size_t size) {
 struct Run {
   double wall_ms = 0;
   double cpu_ms = 0;
-  long long reads = 0;
-  long long writes = 0;
   bool ok = false;
 };
 
-long long IoField(pid_t pid, const std::string& name) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  for (std::string key; io >> key;) {
-    long long value = 0;
-    io >> value;
-    if (key == name + ":") return value;
+// The calls of strace's summary line "100.00 seconds usecs/call calls [errors] total".
+long long SummaryCalls(const std::string& path) {
+  std::ifstream in(path);
+  long long calls = -1;
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() < 6 || line.substr(line.size() - 5) != "total") continue;
+    std::istringstream fields(line);
+    std::string percent, seconds, per_call;
+    fields >> percent >> seconds >> per_call >> calls;
   }
-  return -1;
+  return calls;
 }
 
 bool ReadUntil(int fd, const std::string& text, int timeout_ms) {
@@ -91,7 +95,7 @@ bool ReadUntil(int fd, const std::string& text, int timeout_ms) {
   }
 }
 
-Run ShowOnce(const bench::fs::path& door, const std::string& screen) {
+Run ShowOnce(const bench::fs::path& door, const std::string& screen, std::vector<std::string> wrapper = {}) {
   Run run;
   int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
@@ -104,7 +108,8 @@ Run ShowOnce(const bench::fs::path& door, const std::string& screen) {
 
   bench::DoorFixture bbs(door, 38400);
   std::ofstream(bbs.DoorDir() / "norvel.ans", std::ios::binary | std::ios::trunc) << screen;
-  pid_t pid = bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port))});
+  pid_t pid = bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port))}, -1,
+                        std::move(wrapper));
   pollfd p{server, POLLIN, 0};
   if (pid < 0 || poll(&p, 1, 10000) != 1) {
     if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
@@ -115,8 +120,6 @@ Run ShowOnce(const bench::fs::path& door, const std::string& screen) {
   auto start = Clock::now();
   run.ok = ReadUntil(caller, kLastLine, 10000);
   run.wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  run.reads = IoField(pid, "syscr");
-  run.writes = IoField(pid, "syscw");
   close(caller);  // the caller hangs up; the door ends on the lost carrier
   close(server);
   int status = 0;
@@ -142,7 +145,7 @@ int main(int argc, char** argv) {
   int runs = argc > 2 ? std::stoi(argv[2]) : 5;
   const std::string big = AnsiScreen(1 << 20);
   const double bytes = static_cast<double>(big.size());
-  std::vector<double> wall, cpu_base, cpu_big, calls;
+  std::vector<double> wall, cpu_base, cpu_big;
   for (int i = 0; i < runs; ++i) {
     Run base = ShowOnce(door, kLastLine);
     Run full = ShowOnce(door, big);
@@ -153,13 +156,25 @@ int main(int argc, char** argv) {
     wall.push_back(full.wall_ms - base.wall_ms);
     cpu_base.push_back(base.cpu_ms);
     cpu_big.push_back(full.cpu_ms);
-    calls.push_back(static_cast<double>((full.reads + full.writes) - (base.reads + base.writes)));
   }
   double cpu_ms = Median(cpu_big) - Median(cpu_base);
   std::printf("a %.0f KiB ANSI display file through the real door to a loopback TCP caller, median of %d runs:\n",
               bytes / 1024, runs);
-  std::printf("  wall %.1f ms (%.1f MB/s); processor time %.1f ms, %.0f ns a byte; %.1f system calls per KiB\n",
-              Median(wall), bytes / Median(wall) / 1e3, cpu_ms, cpu_ms * 1e6 / bytes, Median(calls) * 1024 / bytes);
+  std::printf("  wall %.1f ms (%.1f MB/s); processor time %.1f ms, %.0f ns a byte\n", Median(wall),
+              bytes / Median(wall) / 1e3, cpu_ms, cpu_ms * 1e6 / bytes);
   std::printf("  (a door showing only the last line: %.1f ms processor time)\n", Median(cpu_base));
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    std::printf("  system calls: strace is not installed\n");
+    return 0;
+  }
+  const std::string summary = (bench::fs::temp_directory_path() / ("norvel-bench-strace-" + std::to_string(getpid()))).string();
+  const std::vector<std::string> strace = {"strace", "-f", "-c", "-o", summary};
+  ShowOnce(door, kLastLine, strace);
+  const long long base_calls = SummaryCalls(summary);
+  ShowOnce(door, big, strace);
+  const long long big_calls = SummaryCalls(summary);
+  bench::fs::remove(summary);
+  std::printf("  system calls: %.2f per KiB of the file (%lld in all, %lld for the last line alone)\n",
+              static_cast<double>(big_calls - base_calls) * 1024 / bytes, big_calls, base_calls);
   return 0;
 }
