@@ -47,6 +47,7 @@ struct BytesCase {
   bool remote;
   std::uint8_t attributes;   // ANSI 0x08
   std::uint8_t attributes2;  // AVATAR 0x02
+  const char* hot_keys;      // a key of the set stops the display; none is pressed
   std::uint64_t caller;
   std::uint64_t screen;
   friend void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.title; }
@@ -66,12 +67,13 @@ std::string ScreenNow() {
 }
 
 std::string screens;
+std::string_view hot_keys;
 
 void ShowRich() {
   OpenSession();
-  DisplayFile("RICH", "", false);
+  DisplayFile("RICH", hot_keys, false);
   screens = ScreenNow();
-  DisplayFile("RICH", "", true);
+  DisplayFile("RICH", hot_keys, true);
   screens += ScreenNow();
 }
 
@@ -101,6 +103,7 @@ TEST_P(DisplayBytes, ARichFileGivesTheSameBytesAsBefore) {
     }
   }
 
+  hot_keys = c.hot_keys;
   EXPECT_EQ(s.Run(ShowRich), 0);
   const std::string got = s.CallerGot();
   EXPECT_EQ(Fingerprint(got), c.caller) << got.size() << " bytes to the caller";
@@ -108,10 +111,13 @@ TEST_P(DisplayBytes, ARichFileGivesTheSameBytesAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTerminal, DisplayBytes,
-                         ::testing::Values(BytesCase{"ansi", true, 0x08, 0x00, 3815884149856981403ull, 10161757705851122509ull},
-                                           BytesCase{"avatar", true, 0x08, 0x02, 6123187232842553218ull, 12401470835140404667ull},
-                                           BytesCase{"plain", true, 0x00, 0x00, 5327606661920400926ull, 889857664257446075ull},
-                                           BytesCase{"local", false, 0x08, 0x00, 14695981039346656037ull, 417635465768499571ull}));
+                         ::testing::Values(BytesCase{"ansi", true, 0x08, 0x00, "", 3815884149856981403ull, 10161757705851122509ull},
+                                           BytesCase{"avatar", true, 0x08, 0x02, "", 6123187232842553218ull, 12401470835140404667ull},
+                                           BytesCase{"plain", true, 0x00, 0x00, "", 5327606661920400926ull, 889857664257446075ull},
+                                           BytesCase{"local", false, 0x08, 0x00, "", 14695981039346656037ull, 417635465768499571ull},
+                                           BytesCase{"ansi, hot keys", true, 0x08, 0x00, " xX", 3815884149856981403ull, 10161757705851122509ull},
+                                           BytesCase{"avatar, hot keys", true, 0x08, 0x02, " xX", 6123187232842553218ull, 12401470835140404667ull},
+                                           BytesCase{"local, hot keys", false, 0x08, 0x00, " xX", 14695981039346656037ull, 417635465768499571ull}));
 
 }  // namespace
 }  // namespace kovi
