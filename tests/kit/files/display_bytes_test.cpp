@@ -121,3 +121,31 @@ INSTANTIATE_TEST_SUITE_P(EveryTerminal, DisplayBytes,
 
 }  // namespace
 }  // namespace kovi
+
+namespace kovi {
+namespace {
+
+// Files of sizes around the pieces the display sends and the blocks it reads reach the
+// caller whole, once, and in order.
+TEST(DisplayBytes, FilesOfEverySizeAroundPiecesAndBlocksArriveWhole) {
+  for (std::size_t size : {1u, 127u, 128u, 129u, 32767u, 32768u, 32769u, 65536u + 128u, 100000u}) {
+    DoorSession s;
+    s.RemoteCaller(38400, 0x08);
+    Set(s.exit_info, exit_info::UserScreenLength, 24);
+    s.Install();
+    std::string file;
+    for (std::size_t i = 0; file.size() < size; ++i) file += i % 71 == 70 ? '\n' : static_cast<char>('a' + i % 26);
+    s.WriteFile(s.NodeDir() / "BIG.ASC", file);
+    EXPECT_EQ(s.Run([] {
+      OpenSession();
+      DisplayFile("BIG", "", false);
+    }), 0);
+    const std::string got = s.CallerGot();
+    const auto at = got.find(file);
+    ASSERT_NE(at, std::string::npos) << size;
+    EXPECT_EQ(got.find(file, at + 1), std::string::npos) << size;
+  }
+}
+
+}  // namespace
+}  // namespace kovi
