@@ -87,7 +87,7 @@ void ProcessChar(char ch) {
   ShortString joined;
   for (char filtered : AvatarFilter(ch)) joined.Append(InterpretChar(filtered).view());
   SendText(joined);
-  for (char out : joined) AnsiLocal(out);
+  AnsiLocalText(joined);
 }
 
 // The characters at the start of the text that go straight through. None of them
@@ -113,7 +113,7 @@ void ProcessPiece(std::string_view piece) {
       continue;
     }
     SendText(text.substr(at, run));
-    for (char out : text.substr(at, run)) AnsiLocal(out);
+    AnsiLocalText(text.substr(at, run));
     at += run;
   }
   PollInput();
