@@ -5,6 +5,8 @@
 //   two redrawn bars.
 // - A key that shows a display file: Enter on the last rules page (question 1, ask1.ans)
 //   and Enter on question 1 (question 2, ask2.ans); the answer is the screen and its bars.
+// - The last key, Enter on question 2: to the last byte, and to the connection's close
+//   when the door has ended.
 //
 // Each is measured with a caller whose TCP stack acknowledges at once and with one that
 // delays its acknowledgements (TCP_QUICKACK off before every read, as many real clients
@@ -68,8 +70,10 @@ bool ReadUntil(const Caller& c, std::string& got, const std::string& text, int t
   return true;
 }
 
-// Reads until the door has been quiet for kQuietMs; returns when the last byte came.
-Clock::time_point ReadAnswer(const Caller& c, std::string& got, Clock::time_point since) {
+// Reads until the door has been quiet for kQuietMs or has closed the connection; returns
+// when the last byte came, and sets `closed` to when the connection closed, if it did.
+Clock::time_point ReadAnswer(const Caller& c, std::string& got, Clock::time_point since,
+                             Clock::time_point* closed = nullptr) {
   Clock::time_point last = since;
   for (;;) {
     pollfd p{c.fd, POLLIN, 0};
@@ -77,7 +81,10 @@ Clock::time_point ReadAnswer(const Caller& c, std::string& got, Clock::time_poin
     c.BeforeRead();
     char buf[65536];
     ssize_t n = read(c.fd, buf, sizeof buf);
-    if (n <= 0) return last;
+    if (n <= 0) {
+      if (closed != nullptr) *closed = Clock::now();
+      return last;
+    }
     last = Clock::now();
     got.append(buf, static_cast<std::size_t>(n));
   }
@@ -92,6 +99,8 @@ bool Press(const Caller& c, const std::string& key) {
 struct Figures {
   std::vector<double> lightbar;
   std::vector<double> display;
+  std::vector<double> end_last_byte;  // the last key: to the door's last byte
+  std::vector<double> end_closed;     // and to the connection's close
 };
 
 std::string FileText(const bench::fs::path& path) {
@@ -148,8 +157,14 @@ bool Session(const bench::fs::path& door, bool delays_acks, int presses, Figures
       ++shown;
     }
   }
-  Press(c, "\r");  // stay visible: the door ends
-  ReadAnswer(c, got, Clock::now());
+  // Stay visible: the door ends.
+  auto start = Clock::now();
+  Clock::time_point closed{};
+  if (ok && Press(c, "\r")) {
+    auto last = ReadAnswer(c, got, start, &closed);
+    f.end_last_byte.push_back(Micros(last - start));
+    if (closed != Clock::time_point{}) f.end_closed.push_back(Micros(closed - start));
+  }
   close(c.fd);
   int status = 0;
   for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
@@ -189,6 +204,8 @@ int main(int argc, char** argv) {
     std::printf(" caller that %s:\n", delays ? "delays its acknowledgements" : "acknowledges at once");
     Print("lightbar key (redrawn bars):", f.lightbar);
     Print("key that shows a display file:", f.display);
+    Print("last key, to the door's last byte:", f.end_last_byte);
+    Print("last key, to the door's hang-up:", f.end_closed);
   }
   return 0;
 }
