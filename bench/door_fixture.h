@@ -33,14 +33,21 @@ class DoorFixture {
   }
   ~DoorFixture() { fs::remove_all(root_); }
 
+  // The door's directory, where its screens and settings lie.
+  fs::path DoorDir() const { return root_ / "DOOR"; }
+
   // Starts the door in the system directory with the environment given; `line_fd`, when
-  // not -1, is handed over as descriptor 3.
-  pid_t Start(std::vector<std::string> env_text, int line_fd = -1) {
+  // not -1, is handed over as descriptor 3. A `wrapper` command (looked up on PATH) runs
+  // the door as its last argument.
+  pid_t Start(std::vector<std::string> env_text, int line_fd = -1, std::vector<std::string> wrapper = {}) {
     std::vector<char*> env;
     for (auto& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
     std::string door = (root_ / "DOOR" / "norvel").string();
-    std::vector<char*> args = {door.data(), nullptr};
+    wrapper.push_back(door);
+    std::vector<char*> args;
+    for (auto& a : wrapper) args.push_back(a.data());
+    args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -49,7 +56,7 @@ class DoorFixture {
     if (line_fd >= 0) posix_spawn_file_actions_adddup2(&actions, line_fd, 3);
     posix_spawn_file_actions_addchdir_np(&actions, (root_ / "RA").c_str());
     pid_t pid = -1;
-    if (posix_spawn(&pid, door.c_str(), &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }

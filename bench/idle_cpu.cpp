@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,8 +24,9 @@
 
 namespace {
 
-// Processor time (from the scheduler, in nanoseconds) and voluntary context switches of
-// a running process, from /proc.
+// Processor time (from the scheduler, in nanoseconds; in clock ticks where the kernel
+// keeps no scheduler statistics) and voluntary context switches of a running process,
+// from /proc.
 struct Sample {
   long long cpu_ns = 0;
   long switches = 0;
@@ -33,6 +36,19 @@ Sample SampleOf(pid_t pid) {
   Sample s;
   std::string dir = "/proc/" + std::to_string(pid);
   std::ifstream(dir + "/schedstat") >> s.cpu_ns;
+  if (s.cpu_ns == 0) {
+    // A kernel without scheduler statistics: user and system time from stat, in clock
+    // ticks (fields 14 and 15, after the name in parentheses).
+    std::ifstream stat(dir + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    fields >> user >> system;
+    s.cpu_ns = (user + system) * (1'000'000'000LL / sysconf(_SC_CLK_TCK));
+  }
   std::ifstream status(dir + "/status");
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0) s.switches = std::stol(line.substr(24));

@@ -1,10 +1,20 @@
-// The round trip from a caller's key to the redrawn lightbar: the real door with the
-// caller on a loopback TCP connection; the caller presses cursor down and up in turn on
-// the rules window and times each until the last byte of the redrawn bars has arrived.
+// What a caller waits for after a key: the real door with the caller on a loopback TCP
+// connection, from the key's bytes written to the last byte of the door's answer.
 //
-// Target: median under 1 ms.
+// - A lightbar key: cursor down and up in turn on the rules window; the answer is the
+//   two redrawn bars.
+// - A key that shows a display file: Enter on the last rules page (question 1, ask1.ans)
+//   and Enter on question 1 (question 2, ask2.ans); the answer is the screen and its bars.
+// - The last key, Enter on question 2: to the last byte, and to the connection's close
+//   when the door has ended.
 //
-// Usage: bench_key_round_trip [path-to-norvel] [presses]
+// Each is measured with a caller whose TCP stack acknowledges at once and with one that
+// delays its acknowledgements (TCP_QUICKACK off before every read, as many real clients
+// do), each over several sessions. Printed: median and 99th percentile.
+//
+// Target: a display-file key within ten times a lightbar key, under 2 ms median.
+//
+// Usage: bench_key_round_trip [path-to-norvel] [sessions] [presses-per-session]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,7 +26,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,34 +42,76 @@ using Clock = std::chrono::steady_clock;
 // The sample settings draw the bars with MENU_COLOR 3 on 0 and the highlight 15 on 1: a
 // move ends with the background going back to black.
 const std::string kMoveEnds = "\x1b[40m";
+// Silence after which an answer is taken to be complete; not counted in the figures.
+constexpr int kQuietMs = 250;
 
-bool ReadUntil(int fd, std::string& got, const std::string& text, int timeout_ms) {
+struct Caller {
+  int fd = -1;
+  bool delays_acks = false;
+
+  void BeforeRead() const {
+    if (!delays_acks) return;
+    int off = 0;  // the kernel turns quick acknowledgement back on now and then
+    setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &off, sizeof off);
+  }
+};
+
+// Reads until `text` has arrived; false on a timeout or a closed connection.
+bool ReadUntil(const Caller& c, std::string& got, const std::string& text, int timeout_ms) {
   while (got.find(text) == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{c.fd, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return false;
+    c.BeforeRead();
     char buf[4096];
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = read(c.fd, buf, sizeof buf);
     if (n <= 0) return false;
     got.append(buf, static_cast<std::size_t>(n));
   }
   return true;
 }
 
-void ReadUntilQuiet(int fd) {
-  char buf[4096];
+// Reads until the door has been quiet for kQuietMs or has closed the connection; returns
+// when the last byte came, and sets `closed` to when the connection closed, if it did.
+Clock::time_point ReadAnswer(const Caller& c, std::string& got, Clock::time_point since,
+                             Clock::time_point* closed = nullptr) {
+  Clock::time_point last = since;
   for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 500) <= 0 || read(fd, buf, sizeof buf) <= 0) return;
+    pollfd p{c.fd, POLLIN, 0};
+    if (poll(&p, 1, kQuietMs) <= 0) return last;
+    c.BeforeRead();
+    char buf[65536];
+    ssize_t n = read(c.fd, buf, sizeof buf);
+    if (n <= 0) {
+      if (closed != nullptr) *closed = Clock::now();
+      return last;
+    }
+    last = Clock::now();
+    got.append(buf, static_cast<std::size_t>(n));
   }
 }
 
-}  // namespace
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-int main(int argc, char** argv) {
-  bench::fs::path door = argc > 1 ? bench::fs::path(argv[1]) : bench::DefaultDoor();
-  int presses = argc > 2 ? std::stoi(argv[2]) : 200;
+bool Press(const Caller& c, const std::string& key) {
+  return write(c.fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+}
 
-  int server = socket(AF_INET, SOCK_STREAM, 0);
+struct Figures {
+  std::vector<double> lightbar;
+  std::vector<double> display;
+  std::vector<double> end_last_byte;  // the last key: to the door's last byte
+  std::vector<double> end_closed;     // and to the connection's close
+};
+
+std::string FileText(const bench::fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// One session: lightbar presses on the first rules page, then Enter through the rules
+// onto question 1 and on to question 2, then Enter once more to the end.
+bool Session(const bench::fs::path& door, bool delays_acks, int presses, Figures& f) {
+  int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -66,37 +121,91 @@ int main(int argc, char** argv) {
   getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
 
   bench::DoorFixture bbs(door, 38400);
+  const std::string ask1 = FileText(bbs.DoorDir() / "ask1.ans");
+  const std::string ask2 = FileText(bbs.DoorDir() / "ask2.ans");
   pid_t pid = bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port))});
   pollfd p{server, POLLIN, 0};
   if (pid < 0 || poll(&p, 1, 10000) != 1) {
-    std::fprintf(stderr, "the door did not connect\n");
-    return 1;
+    if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
+    close(server);
+    return false;
   }
-  int caller = accept(server, nullptr, nullptr);
-  int one = 1;
-  setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  ReadUntilQuiet(caller);
-
-  std::vector<double> micros;
-  for (int i = 0; i < presses; ++i) {
-    std::string key = i % 2 == 0 ? "\x1b[B" : "\x1b[A";
-    std::string got;
-    auto start = Clock::now();
-    if (write(caller, key.data(), key.size()) != static_cast<ssize_t>(key.size())) break;
-    if (!ReadUntil(caller, got, kMoveEnds, 2000)) break;
-    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  close(caller);
+  Caller c{accept4(server, nullptr, nullptr, SOCK_CLOEXEC), delays_acks};
   close(server);
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  if (micros.empty()) {
-    std::fprintf(stderr, "no answer from the door\n");
-    return 1;
+  int one = 1;
+  setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  std::string got;
+  ReadAnswer(c, got, Clock::now());  // the start-up
+
+  bool ok = true;
+  for (int i = 0; ok && i < presses; ++i) {
+    got.clear();
+    auto start = Clock::now();
+    ok = Press(c, i % 2 == 0 ? "\x1b[B" : "\x1b[A") && ReadUntil(c, got, kMoveEnds, 2000);
+    if (ok) f.lightbar.push_back(Micros(Clock::now() - start));
   }
-  std::sort(micros.begin(), micros.end());
-  std::printf("caller's key to redrawn lightbar over loopback TCP, %zu presses: median %.0f us, "
-              "90th percentile %.0f us, worst %.0f us\n",
-              micros.size(), micros[micros.size() / 2], micros[micros.size() * 9 / 10], micros.back());
+  if (presses % 2 != 0 && ok) Press(c, "\x1b[A"), ReadAnswer(c, got, Clock::now());  // back on "next page"
+  // Enter through the rules pages until question 1 comes, then once more for question 2.
+  int shown = 0;
+  for (int enter = 0; ok && shown < 2 && enter < 20; ++enter) {
+    got.clear();
+    auto start = Clock::now();
+    ok = Press(c, "\r");
+    auto last = ReadAnswer(c, got, start);
+    if (got.find(shown == 0 ? ask1 : ask2) != std::string::npos) {
+      f.display.push_back(Micros(last - start));
+      ++shown;
+    }
+  }
+  // Stay visible: the door ends.
+  auto start = Clock::now();
+  Clock::time_point closed{};
+  if (ok && Press(c, "\r")) {
+    auto last = ReadAnswer(c, got, start, &closed);
+    f.end_last_byte.push_back(Micros(last - start));
+    if (closed != Clock::time_point{}) f.end_closed.push_back(Micros(closed - start));
+  }
+  close(c.fd);
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 300) kill(pid, SIGTERM);
+    usleep(10000);
+  }
+  return ok && shown == 2;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
+  return v[std::min(v.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+
+void Print(const char* what, const std::vector<double>& us) {
+  if (us.empty()) {
+    std::printf("  %-34s no answers\n", what);
+    return;
+  }
+  std::printf("  %-34s median %8.0f us, 99th percentile %8.0f us (%zu keys)\n", what, Percentile(us, 0.5),
+              Percentile(us, 0.99), us.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::fs::path door = argc > 1 ? bench::fs::path(argv[1]) : bench::DefaultDoor();
+  int sessions = argc > 2 ? std::stoi(argv[2]) : 5;
+  int presses = argc > 3 ? std::stoi(argv[3]) : 40;
+  std::printf("caller's key to the door's last byte of the answer, over loopback TCP, %d sessions each:\n", sessions);
+  for (bool delays : {false, true}) {
+    Figures f;
+    for (int i = 0; i < sessions; ++i) {
+      if (!Session(door, delays, presses, f)) std::fprintf(stderr, "a session did not reach its end\n");
+    }
+    std::printf(" caller that %s:\n", delays ? "delays its acknowledgements" : "acknowledges at once");
+    Print("lightbar key (redrawn bars):", f.lightbar);
+    Print("key that shows a display file:", f.display);
+    Print("last key, to the door's last byte:", f.end_last_byte);
+    Print("last key, to the door's hang-up:", f.end_closed);
+  }
   return 0;
 }

@@ -4,8 +4,8 @@
 //    local console) for a local session and for a remote ANSI caller whose bytes are
 //    captured by a simulated line.
 // 2. The bytes an ANSI caller receives for one complete run of the door on the sample
-//    door files, against what a naive encoder would send: every cursor move as the full
-//    ESC[row;columnH and every colour change as the full attribute.
+//    door files, against what a naive encoder would send in the kit's place (see
+//    NaiveCount).
 //
 // Usage: bench_text_pipeline [path-to-source-tree]
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/door_flow.h"
+#include "kit/output/output_channel.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
 #include "kit/session/exit_info.h"
@@ -53,52 +54,55 @@ double CharsPerSecond(bool remote) {
   return kWrites * static_cast<double>(line.size()) / seconds;
 }
 
-// What a naive encoder would have sent for the same stream: cursor sequences as the
-// full position form and colour sequences as a full attribute.
-std::size_t NaiveBytes(const std::string& stream) {
-  std::size_t total = 0;
-  int x = 1, y = 1;
-  for (std::size_t i = 0; i < stream.size(); ++i) {
-    char c = stream[i];
-    if (c == '\x1b' && i + 1 < stream.size() && stream[i + 1] == '[') {
-      std::size_t end = i + 2;
-      while (end < stream.size() && (std::isdigit(static_cast<unsigned char>(stream[end])) || stream[end] == ';')) ++end;
-      if (end >= stream.size()) break;
-      std::string params = stream.substr(i + 2, end - i - 2);
-      char final = stream[end];
-      int a = std::atoi(params.c_str());
-      int n = a == 0 ? 1 : a;
-      switch (final) {
-        case 'H': {
-          auto semi = params.find(';');
-          y = semi == 0 || params.empty() ? 1 : std::max(1, a);
-          x = semi == std::string::npos ? 1 : std::max(1, std::atoi(params.c_str() + semi + 1));
-          break;
-        }
-        case 'A': y -= n; break;
-        case 'B': y += n; break;
-        case 'C': x += n; break;
-        case 'D': x -= n; break;
-        default: break;
-      }
-      if (final == 'm') {
-        total += std::string("\x1b[0;1;5;37;40m").size();  // reset, intensity, blink, both colours
-      } else if (final == 'H' || (final >= 'A' && final <= 'D')) {
-        total += ("\x1b[" + std::to_string(y) + ";" + std::to_string(x) + "H").size();
-      } else {
-        total += end - i + 1;
-      }
-      i = end;
-      continue;
-    }
-    ++total;
-    if (c == '\r') x = 1;
-    else if (c == '\n') ++y;
-    else if (c == '\b') x = std::max(1, x - 1);
-    else ++x;
-  }
-  return total;
+// What a naive encoder would have sent in the kit's place. The door's run is the same;
+// only what the kit generates itself is priced again: every cursor move asked for (one to
+// where the cursor already is included) as the full ESC[row;columnH, every colour change
+// asked for (one to the colour the caller already has included) as the full attribute
+// ESC[0;1;5;3f;4bm, bold and blink only when set, each at its true length. Display files
+// and texts go out as they are either way. The two kit operations are wrapped at link
+// time (see CMakeLists.txt) to count the bytes they send.
+struct NaiveCount {
+  platform::SimPlatform* sim = nullptr;  // set while a run is counted
+  std::size_t kit_bytes = 0;             // what the kit sent for the moves and colours
+  std::size_t naive_bytes = 0;           // what the naive encoder would have sent
+  std::size_t moves = 0;
+  std::size_t colours = 0;
+};
+NaiveCount naive;
+
+std::size_t Digits(int n) { return std::to_string(n).size(); }
+
+std::size_t NaiveColourLength(std::uint8_t attr) {
+  return std::string("\x1b[0;3f;4bm").size() + ((attr & 0x08) != 0 ? 2 : 0) + ((attr & 0x80) != 0 ? 2 : 0);
 }
+
+}  // namespace
+
+extern "C" {
+void __real__ZN4kovi9SyncColorEv();
+void __real__ZN4kovi10DoorGotoXYEhh(std::uint8_t x, std::uint8_t y);
+
+void __wrap__ZN4kovi9SyncColorEv() {
+  if (naive.sim == nullptr) return __real__ZN4kovi9SyncColorEv();
+  const std::size_t before = naive.sim->Line().Sent().size();
+  __real__ZN4kovi9SyncColorEv();
+  naive.kit_bytes += naive.sim->Line().Sent().size() - before;
+  naive.naive_bytes += NaiveColourLength(kovi::TextAttr());
+  ++naive.colours;
+}
+
+void __wrap__ZN4kovi10DoorGotoXYEhh(std::uint8_t x, std::uint8_t y) {
+  if (naive.sim == nullptr) return __real__ZN4kovi10DoorGotoXYEhh(x, y);
+  const std::size_t before = naive.sim->Line().Sent().size();
+  __real__ZN4kovi10DoorGotoXYEhh(x, y);
+  naive.kit_bytes += naive.sim->Line().Sent().size() - before;
+  // ESC [ row ; column H, to where the cursor now is.
+  naive.naive_bytes += 4 + Digits(kovi::DoorWhereY()) + Digits(kovi::DoorWhereX());
+  ++naive.moves;
+}
+}
+
+namespace {
 
 std::string OneDoorRun(const fs::path& source) {
   fs::path root = kovi::testing::FreshPath("norvel-bench-");
@@ -114,12 +118,14 @@ std::string OneDoorRun(const fs::path& source) {
   platform::SimPlatform sim((root / "RA").string());
   sim.SetProgramPath((root / "DOOR" / "norvel").string());
   sim.ConnectLine();
+  naive.sim = &sim;
   // Down to the lower bar and back on the first page, then Enter on every page and
   // question.
   sim.CallerTypes("\x1b[B", 1000);
   sim.CallerTypes("\x1b[A", 1000);
   for (int i = 0; i < 8; ++i) sim.CallerTypes("\r", 1000);
   kovi::RunKitProgram(sim, norvel::RunNorvelDoor);
+  naive.sim = nullptr;
   std::string sent = sim.Line().Sent();
   fs::remove_all(root);
   return sent;
@@ -132,8 +138,10 @@ int main(int argc, char** argv) {
   std::printf("text pipeline, local session:      %.0f characters a second\n", CharsPerSecond(false));
   std::printf("text pipeline, remote ANSI caller: %.0f characters a second\n", CharsPerSecond(true));
   std::string sent = OneDoorRun(source);
-  std::size_t naive = NaiveBytes(sent);
-  std::printf("one run of the door, ANSI caller: %zu bytes sent; a naive encoder: %zu bytes (%.0f %% saved)\n",
-              sent.size(), naive, 100.0 * (1.0 - static_cast<double>(sent.size()) / static_cast<double>(naive)));
+  const std::size_t naive_total = sent.size() - naive.kit_bytes + naive.naive_bytes;
+  std::printf("one run of the door, ANSI caller: %zu bytes sent; a naive encoder: %zu bytes (%.1f %% saved)\n",
+              sent.size(), naive_total, 100.0 * (1.0 - static_cast<double>(sent.size()) / static_cast<double>(naive_total)));
+  std::printf("  the kit's own %zu cursor moves and %zu colour changes: %zu bytes; naive: %zu bytes\n", naive.moves,
+              naive.colours, naive.kit_bytes, naive.naive_bytes);
   return 0;
 }

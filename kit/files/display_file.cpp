@@ -1,6 +1,7 @@
 #include "kit/files/display_file.h"
 
-#include <array>
+#include <algorithm>
+#include <vector>
 
 #include "kit/files/display_paging.h"
 #include "kit/files/display_search.h"
@@ -13,13 +14,17 @@
 namespace kovi {
 namespace {
 
+// The file is read in blocks and sent in pieces; between pieces the display looks for
+// keys, and a short piece is the file's last.
 constexpr std::size_t kPiece = 128;
+constexpr std::size_t kBlock = 256 * kPiece;
 constexpr std::uint8_t kShownToEnd = 0;
 constexpr std::uint8_t kNotFound = 1;
 constexpr std::uint8_t kStoppedAtPrompt = 2;
 
-// One display under way: its file, its piece of the file read but not yet sent, and its
-// own page counters (a nested display starts afresh and leaves the outer one's alone).
+// One display under way: its file, the block read from it, the piece of the block not yet
+// sent, and its own page counters (a nested display starts afresh and leaves the outer
+// one's alone).
 struct Display {
   platform::DosFile file;
   ShortString hot_keys;
@@ -28,25 +33,38 @@ struct Display {
   std::uint16_t screen_length = 0;
   MorePromptText prompt;
   PageCounters counters;
-  std::array<std::uint8_t, kPiece> buffer{};
-  std::size_t begin = 0;
+  std::vector<std::uint8_t> block;
+  std::size_t block_used = 0;  // bytes of the block handed out as pieces
+  bool block_last = false;     // the block ends the file
+  std::size_t begin = 0;       // the piece within the block
   std::size_t end = 0;
   bool at_end = false;
 };
 
 bool BufferEmpty(const Display& d) { return d.begin == d.end; }
 
-void Fill(Display& d) {
-  platform::IoResult read = d.file.Read(d.buffer);
+void ReadBlock(Display& d) {
+  d.block.resize(kBlock);
+  platform::IoResult read = d.file.Read(d.block);
   if (read.error != platform::DosError::None) RunTimeFailure(failure::kDiskRead);
-  d.begin = 0;
-  d.end = read.count;
-  d.at_end = read.count < d.buffer.size();
+  d.block.resize(read.count);
+  d.block_used = 0;
+  d.block_last = read.count < kBlock;
+}
+
+// The next piece: the whole piece, as far as the file has one.
+void Fill(Display& d) {
+  if (d.block_used == d.block.size() && !d.block_last) ReadBlock(d);
+  const std::size_t count = std::min(kPiece, d.block.size() - d.block_used);
+  d.begin = d.block_used;
+  d.end = d.block_used + count;
+  d.block_used = d.end;
+  d.at_end = count < kPiece;
 }
 
 void Send(Display& d, std::size_t count) {
   if (count == 0) return;
-  DoorWrite(std::string_view(reinterpret_cast<const char*>(d.buffer.data() + d.begin), count));
+  DoorWrite(std::string_view(reinterpret_cast<const char*>(d.block.data() + d.begin), count));
   d.begin += count;
 }
 
@@ -68,7 +86,7 @@ bool SendFile(Display& d) {
       Send(d, d.end - d.begin);
       continue;
     }
-    auto rest = std::span<const std::uint8_t>(d.buffer).subspan(d.begin, d.end - d.begin);
+    auto rest = std::span<const std::uint8_t>(d.block).subspan(d.begin, d.end - d.begin);
     Send(d, WalkPage(d.counters, rest, d.screen_length));
     if (d.counters.line == d.screen_length && !AnswerMore(d)) return false;
   }

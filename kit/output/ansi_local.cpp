@@ -4,6 +4,8 @@
 // so a sequence may be split across any number of writes.
 #include "kit/output/ansi_local.h"
 
+#include <algorithm>
+
 #include "kit/output/ansi_colours.h"
 #include "kit/output/screen_cells.h"
 #include "kit/output/text_output.h"
@@ -176,6 +178,20 @@ void AnsiLocal(char ch) {
     ReadSequence(ch);
   } else {
     Draw(ch);
+  }
+}
+
+void AnsiLocalText(std::string_view text) {
+  while (!text.empty()) {
+    const DoorState& d = Door();
+    const std::size_t plain = d.EscActive || d.AvatarInsert ? 0 : std::min(text.find(kEscape), text.size());
+    if (plain == 0) {
+      AnsiLocal(text.front());
+      text.remove_prefix(1);
+      continue;
+    }
+    LocalConsoleWrite(text.substr(0, plain));
+    text.remove_prefix(plain);
   }
 }
 

@@ -4,7 +4,6 @@
 // as it came. A Ctrl-V followed by no known command byte is handed on as text.
 #include "kit/output/avatar_filter.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -52,19 +51,42 @@ constexpr std::array<AvatarForm, 17> kAvatarForms{{
     {kCtrlV, 0x19, kPatternLength, true, false},  // 16 19 n pattern count: repeat a pattern
 }};
 
-bool StartsCommand(char ch) {
-  return std::ranges::any_of(kAvatarForms, [ch](const AvatarForm& f) { return f.lead == static_cast<std::uint8_t>(ch); });
+// The forms by their first byte, the Ctrl-V forms by their command byte: an index into
+// kAvatarForms plus one, 0 for none.
+struct FormIndex {
+  std::array<std::uint8_t, 256> by_lead{};
+  std::array<std::uint8_t, 256> by_code{};
+  std::array<bool, 256> leads{};
+};
+
+constexpr FormIndex MakeFormIndex() {
+  FormIndex index;
+  for (std::size_t i = 0; i < kAvatarForms.size(); ++i) {
+    const AvatarForm& f = kAvatarForms[i];
+    index.leads[f.lead] = true;
+    if (f.lead == kCtrlV) {
+      index.by_code[f.code] = static_cast<std::uint8_t>(i + 1);
+    } else {
+      index.by_lead[f.lead] = static_cast<std::uint8_t>(i + 1);
+    }
+  }
+  return index;
 }
+
+constexpr FormIndex kFormIndex = MakeFormIndex();
+
+bool StartsCommand(char ch) { return kFormIndex.leads[static_cast<std::uint8_t>(ch)]; }
 
 // The form the collected bytes belong to; nothing while a Ctrl-V still waits for its
 // command byte, or when that byte names no command.
 const AvatarForm* FormOf(const ShortString& bytes) {
-  const bool by_code = bytes.Byte(0) == kCtrlV;
-  if (by_code && bytes.size() < 2) return nullptr;
-  const auto found = std::ranges::find_if(kAvatarForms, [&](const AvatarForm& f) {
-    return f.lead == bytes.Byte(0) && (!by_code || f.code == bytes.Byte(1));
-  });
-  return found == kAvatarForms.end() ? nullptr : &*found;
+  std::uint8_t found = 0;
+  if (bytes.Byte(0) != kCtrlV) {
+    found = kFormIndex.by_lead[bytes.Byte(0)];
+  } else if (bytes.size() >= 2) {
+    found = kFormIndex.by_code[bytes.Byte(1)];
+  }
+  return found == 0 ? nullptr : &kAvatarForms[found - 1];
 }
 
 // The complete length, or 0 while it is not known yet (a pattern before its length byte).
@@ -86,6 +108,8 @@ void Complete(const AvatarForm& form) {
 ShortString Release() { return std::exchange(Door().AvatarBuffer, ShortString{}); }
 
 }  // namespace
+
+bool AvatarPassesOn(char ch) { return !StartsCommand(ch) && Door().AvatarBuffer.empty(); }
 
 ShortString AvatarFilter(char ch) {
   ShortString& buffer = Door().AvatarBuffer;

@@ -11,4 +11,8 @@ namespace kovi {
 // AVATAR command.
 ShortString AvatarFilter(char ch);
 
+// True when AvatarFilter would hand the character on unchanged and keep no state: no
+// command is being collected and the character starts none.
+bool AvatarPassesOn(char ch);
+
 }  // namespace kovi

@@ -53,6 +53,13 @@ ShortString CollectCode(char ch) {
 
 }  // namespace
 
+bool InterpreterPassesOn(char ch) {
+  const DoorState& d = Door();
+  return ch != kBackQuote && !IsActingControl(ch) && d.CodeBuffer.empty() && d.FileNameBuffer.empty() &&
+         d.CommandBuffer.empty() && d.ColorBuffer.empty() && d.TextNoBuffer.empty() && !d.SysMacroPending &&
+         !d.UserMacroPending;
+}
+
 ShortString InterpretChar(char ch) {
   DoorState& d = Door();
   if (ch == kBackQuote || !d.CodeBuffer.empty()) return CollectCode(ch);

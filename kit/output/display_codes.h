@@ -10,4 +10,8 @@ namespace kovi {
 // was taken into a code or macro), or an inserted value.
 ShortString InterpretChar(char ch);
 
+// True when InterpretChar would return the character itself and change nothing: no code
+// or macro is being collected and the character starts none.
+bool InterpreterPassesOn(char ch);
+
 }  // namespace kovi

@@ -114,7 +114,7 @@ ShortString CollectTextNumber(char ch) {
 }
 
 ShortString ControlChar(char ch) {
-  if (static_cast<std::uint8_t>(ch) < 0x20) {
+  if (IsActingControl(ch)) {
     for (const ControlAction& control : kControls) {
       if (control.ch == ch) {
         control.act();
@@ -123,6 +123,17 @@ ShortString ControlChar(char ch) {
     }
   }
   return ShortString(std::string_view(&ch, 1));
+}
+
+bool IsActingControl(char ch) {
+  // One bit for each of the 32 control characters that has an action.
+  constexpr std::uint32_t kActing = [] {
+    std::uint32_t bits = 0;
+    for (const ControlAction& control : kControls) bits |= 1u << static_cast<std::uint8_t>(control.ch);
+    return bits;
+  }();
+  const auto c = static_cast<std::uint8_t>(ch);
+  return c < 0x20 && (kActing >> c & 1u) != 0;
 }
 
 }  // namespace kovi

@@ -85,8 +85,15 @@ void SendChar(std::uint8_t c) {
   Host().Driver().Transmit(Door().FossilPort, c);
 }
 
+// The driver is asked once for the whole text: it drops what it is handed once the
+// carrier is gone, as the check would.
 void SendText(std::string_view text) {
-  for (char c : text) SendChar(static_cast<std::uint8_t>(c));
+  if (text.empty()) return;
+  if ((FossilStatus() & platform::SerialDriver::kCarrier) == 0) return;
+  if (Door().LocalMode) return;
+  if (Door().FossilPort == 255) return;
+  platform::SerialDriver& driver = Host().Driver();
+  for (char c : text) driver.Transmit(Door().FossilPort, static_cast<std::uint8_t>(c));
 }
 
 void DoorTextColor(std::uint8_t colour) {

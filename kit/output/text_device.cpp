@@ -1,5 +1,8 @@
 #include "kit/output/text_device.h"
 
+#include <algorithm>
+#include <array>
+
 #include "kit/input/hot_keys.h"
 #include "kit/input/keys.h"
 #include "kit/output/ansi_local.h"
@@ -72,20 +75,49 @@ bool PassesHotKeys() {
   return true;
 }
 
+// A character that no stage before the caller acts on goes to the caller and the local
+// screen as it is.
+bool GoesStraightThrough(char ch) { return AvatarPassesOn(ch) && InterpreterPassesOn(ch); }
+
 void ProcessChar(char ch) {
   if (!PassesHotKeys()) return;
+  if (GoesStraightThrough(ch)) {
+    SendChar(static_cast<std::uint8_t>(ch));
+    AnsiLocal(ch);
+    return;
+  }
   ShortString joined;
   for (char filtered : AvatarFilter(ch)) joined.Append(InterpretChar(filtered).view());
   SendText(joined);
-  for (char out : joined) AnsiLocal(out);
+  AnsiLocalText(joined);
+}
+
+// The characters at the start of the text that go straight through. None of them
+// changes what the stages collect, so the run is sent at once, then drawn.
+std::size_t StraightRun(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && GoesStraightThrough(text[n])) ++n;
+  return n;
 }
 
 void ProcessPiece(std::string_view piece) {
   // The piece is this call's own: writes made by the stages below are nested calls with
   // pieces of their own.
-  ShortString copy(piece);
-  if (StartsWithCentreCode(copy)) Centre(copy);
-  for (char ch : copy) ProcessChar(ch);
+  std::array<char, kDevicePiece> own;
+  std::copy(piece.begin(), piece.end(), own.begin());
+  const std::string_view text(own.data(), piece.size());
+  if (StartsWithCentreCode(text)) Centre(text);
+  for (std::size_t at = 0; at < text.size();) {
+    // With hot keys set, every character first looks for a key.
+    const std::size_t run = Door().HotKeys.empty() ? StraightRun(text.substr(at)) : 0;
+    if (run == 0) {
+      ProcessChar(text[at++]);
+      continue;
+    }
+    SendText(text.substr(at, run));
+    AnsiLocalText(text.substr(at, run));
+    at += run;
+  }
   PollInput();
 }
 

@@ -2,11 +2,6 @@
 
 namespace kovi {
 
-DoorState& Door() {
-  static DoorState state;
-  return state;
-}
-
 void ResetDoorState(platform::Platform& host) {
   Door() = DoorState{};
   Door().Host = &host;

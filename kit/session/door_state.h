@@ -28,7 +28,11 @@ struct DoorState : SessionFields,
   platform::Platform* Host = nullptr;
 };
 
-DoorState& Door();
+// Inline: the text pipeline asks for the record several times for every character.
+inline DoorState& Door() {
+  static DoorState state;
+  return state;
+}
 
 // Starts the record afresh on the given platform (program start, and every test case).
 void ResetDoorState(platform::Platform& host);

@@ -9,21 +9,46 @@ namespace platform {
 
 namespace {
 
-struct LocalTime {
-  tm fields{};
-  long micros = 0;
-};
+constexpr long kMicrosPerSecond = 1'000'000;
+// A coarse clock slower than this settles too few counts to be worth a look.
+constexpr long kCoarseLimitUs = 10'000;
 
-LocalTime ReadLocalTime() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  LocalTime t;
-  ::localtime_r(&now.tv_sec, &t.fields);
-  t.micros = now.tv_nsec / 1000;
-  return t;
+std::uint64_t SecondsOfDay(const tm& fields) {
+  return static_cast<std::uint64_t>(fields.tm_hour * 3600 + fields.tm_min * 60 + std::min(fields.tm_sec, 59));
 }
 
 }  // namespace
+
+LocalClock::LocalClock() {
+  timespec resolution{};
+  if (::clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0 && resolution.tv_sec == 0 &&
+      resolution.tv_nsec / 1000 < kCoarseLimitUs) {
+    coarse_margin_us_ = 2 * (resolution.tv_nsec / 1000 + 1);
+  }
+}
+
+std::uint32_t LocalClock::Ticks() {
+  timespec coarse{};
+  if (coarse_margin_us_ >= 0 && ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse) == 0 && coarse.tv_sec == second_) {
+    const long micros = coarse.tv_nsec / 1000;
+    if (micros + coarse_margin_us_ < kMicrosPerSecond) {
+      const std::uint64_t earliest = SecondsOfDay(fields_) * kMicrosPerSecond + static_cast<std::uint64_t>(micros);
+      const std::uint32_t tick = TicksAtMicros(earliest);
+      if (tick == TicksAtMicros(earliest + static_cast<std::uint64_t>(coarse_margin_us_))) return tick;
+    }
+  }
+  return TicksAtMicros(MicrosOfDay());
+}
+
+LocalClock::Reading LocalClock::Read() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec != second_) {
+    ::localtime_r(&now.tv_sec, &fields_);
+    second_ = now.tv_sec;
+  }
+  return Reading{fields_, now.tv_nsec / 1000};
+}
 
 std::int64_t MsUntilTick(std::uint64_t micros_of_day, std::uint32_t tick) {
   if (tick <= TicksAtMicros(micros_of_day)) return 0;
@@ -35,15 +60,13 @@ std::int64_t MsUntilTick(std::uint64_t micros_of_day, std::uint32_t tick) {
   return static_cast<std::int64_t>((target - micros_of_day + 999) / 1000);
 }
 
-std::uint64_t LocalMicrosOfDay() {
-  const LocalTime t = ReadLocalTime();
-  const auto seconds = static_cast<std::uint64_t>(t.fields.tm_hour * 3600 + t.fields.tm_min * 60 +
-                                                  std::min(t.fields.tm_sec, 59));
-  return seconds * 1'000'000ULL + static_cast<std::uint64_t>(t.micros);
+std::uint64_t LocalClock::MicrosOfDay() {
+  const Reading t = Read();
+  return SecondsOfDay(t.fields) * kMicrosPerSecond + static_cast<std::uint64_t>(t.micros);
 }
 
-DateTime LocalNow() {
-  const LocalTime t = ReadLocalTime();
+DateTime LocalClock::Now() {
+  const Reading t = Read();
   DateTime d;
   d.year = t.fields.tm_year + 1900;
   d.month = t.fields.tm_mon + 1;
@@ -59,6 +82,12 @@ DateTime LocalNow() {
 std::int64_t MonotonicMs() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+std::int64_t CoarseMonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 

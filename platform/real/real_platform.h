@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/real/clock.h"
 #include "platform/real/console_server.h"
 #include "platform/real/line_driver.h"
 #include "platform/real/settings.h"
@@ -99,6 +100,7 @@ class RealPlatform : public Platform {
   static constexpr std::size_t kHeldDiagnosticsLimit = 64 * 1024;
   TerminalRenderer renderer_;
   TerminalKeyDecoder decoder_;
+  LocalClock clock_;
   int key_fd_ = -1;  // the terminal keys come from; -1 when no key can arrive
   std::int64_t last_key_byte_ms_ = 0;
   bool cursor_hidden_ = false;

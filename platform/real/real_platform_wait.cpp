@@ -27,9 +27,9 @@ sigset_t BbsSignals() {
 
 }  // namespace
 
-std::uint32_t RealPlatform::TickCount() { return TicksAtMicros(LocalMicrosOfDay()); }
+std::uint32_t RealPlatform::TickCount() { return clock_.Ticks(); }
 
-DateTime RealPlatform::Now() { return LocalNow(); }
+DateTime RealPlatform::Now() { return clock_.Now(); }
 
 void RealPlatform::Sleep(unsigned milliseconds) {
   timespec left{static_cast<time_t>(milliseconds / 1000),
@@ -40,7 +40,7 @@ void RealPlatform::Sleep(unsigned milliseconds) {
 
 int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
   std::int64_t ms = -1;
-  if (wake_tick) ms = std::min<std::int64_t>(MsUntilTick(LocalMicrosOfDay(), *wake_tick), INT_MAX);
+  if (wake_tick) ms = std::min<std::int64_t>(MsUntilTick(clock_.MicrosOfDay(), *wake_tick), INT_MAX);
   if (decoder_.Pending()) {
     const std::int64_t left =
         std::max<std::int64_t>(0, last_key_byte_ms_ + TerminalKeyDecoder::kEscapeTimeoutMs - MonotonicMs());
@@ -81,7 +81,9 @@ void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
 // the signal descriptor is read at most every few milliseconds, and at once after a wait
 // has seen it ready. A signal is still acted on well within a second.
 Signal RealPlatform::TakeSignal() {
-  const std::int64_t now = MonotonicMs();
+  // Waits wake on the signal's descriptor; between waits a look every few milliseconds
+  // is enough.
+  const std::int64_t now = CoarseMonotonicMs();
   if (now < next_signal_look_ms_) return Signal::None;
   next_signal_look_ms_ = now + kSignalLookIntervalMs;
   return ReadSignal();

@@ -44,3 +44,18 @@ TEST(Clock, WaitsUntilTheTickIsReachedAndNoLongerThanMidnight) {
 }
 
 }  // namespace
+
+// The count read through the coarse clock is the exact one: it lies between exact counts
+// read just before and just after, over many reads that cross tick boundaries.
+TEST(Clock, TheCheapTickCountIsTheExactOne) {
+  platform::LocalClock clock;
+  const std::uint32_t first = TicksAtMicros(clock.MicrosOfDay());
+  for (std::uint32_t before = first; before < first + 3;) {  // three boundaries, about 0.16 s
+    before = TicksAtMicros(clock.MicrosOfDay());
+    const std::uint32_t tick = clock.Ticks();
+    const std::uint32_t after = TicksAtMicros(clock.MicrosOfDay());
+    if (after < before) break;  // midnight passed
+    ASSERT_LE(before, tick);
+    ASSERT_LE(tick, after);
+  }
+}
