@@ -66,11 +66,13 @@ bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
 }
 
 // The line's buffer goes out first, so that the caller sees everything before the
-// program rests; caller data or a hang-up on the line ends the rest.
+// program rests; caller data or a hang-up on the line ends the rest. A line that went
+// since the last wait (the door hung up, or sending found the caller gone) is not
+// watched any more: the program must notice before it rests, so the wait returns.
 void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
   if (line_) line_->Flush();
   Present();
-  if (KeyPressed() || (line_ && line_->DataWaiting())) return;
+  if (KeyPressed() || (line_ && (line_->DataWaiting() || line_->TakeNewLoss()))) return;
   const int timeout = WaitTimeout(wake_tick);
   if (timeout != 0) PollInputs(timeout, true);
   FlushStaleEscape();

@@ -1,0 +1,259 @@
+// The real program started for a remote caller on a BBS made on disk, for tests that
+// end sessions from outside: the caller's end of each kind of line (a socket pair on
+// standard input and output or on an inherited descriptor, or a loopback TCP connection
+// the door makes), a sysop at the console socket, and the door's exit timed to the
+// millisecond. Header only.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tests/harness/bbs_on_disk.h"
+
+namespace kovi::testing {
+
+using RealClock = std::chrono::steady_clock;
+
+// A single-node BBS whose caller is remote, at 38400 bps with ANSI.
+class RealDoorBbs {
+ public:
+  explicit RealDoorBbs(const std::string& prefix = "norvel-real-") : root_(FreshPath(prefix)) {
+    namespace f = exit_info;
+    Set(exit_info, f::UserLanguage, 1);
+    Set(exit_info, f::BaudRate, 38400);
+    Set(exit_info, f::UserName, "Line Caller");
+    Set(exit_info, f::UserAttributes, 0x08);
+    exit_info[f::UserFlags.offset] = 0x01;
+    Set(exit_info, f::UserSecurity, 5);
+    Set(exit_info, f::TimeLimit, 30);
+    Set(exit_info, f::UserScreenLength, 24);
+    Set(exit_info, f::StatusLinePage, 1);
+  }
+  ~RealDoorBbs() { std::filesystem::remove_all(root_); }
+  RealDoorBbs(const RealDoorBbs&) = delete;
+  RealDoorBbs& operator=(const RealDoorBbs&) = delete;
+
+  void Install(const std::filesystem::path& door_binary) {
+    WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, door_binary, exit_info);
+  }
+  std::filesystem::path Root() const { return root_; }
+  std::filesystem::path DoorDir() const { return root_ / "DOOR"; }
+  std::filesystem::path ExitInfoPath() const { return root_ / "RA" / "EXITINFO.BBS"; }
+  std::string ConsoleSocket() const { return root_.string() + ".sock"; }
+  std::string Log() const {
+    std::ifstream in(root_ / "RA" / "RA.LOG", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  ExitInfoImage exit_info{};
+
+ private:
+  std::filesystem::path root_;
+};
+
+// How the door reaches its caller.
+enum class LineForm { Stdio, InheritedFd, Tcp };
+
+inline const char* LineFormName(LineForm form) {
+  switch (form) {
+    case LineForm::Stdio: return "Stdio";
+    case LineForm::InheritedFd: return "Fd";
+    case LineForm::Tcp: return "Tcp";
+  }
+  return "";
+}
+
+// The door as a process, with the caller's end of its line.
+class RealDoor {
+ public:
+  RealDoor() = default;
+  ~RealDoor() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {caller_, server_, viewer_}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  RealDoor(const RealDoor&) = delete;
+  RealDoor& operator=(const RealDoor&) = delete;
+
+  // Starts the door of `bbs` on a line of `form`; with `console`, its local console is
+  // served on the BBS's console socket, otherwise it has none.
+  void Start(const RealDoorBbs& bbs, LineForm form, bool console) {
+    int give = -1;
+    std::string line;
+    if (form == LineForm::Tcp) {
+      server_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::bind(server_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      ::listen(server_, 1);
+      socklen_t len = sizeof addr;
+      ::getsockname(server_, reinterpret_cast<sockaddr*>(&addr), &len);
+      line = "tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    } else {
+      int pair[2];
+      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+      caller_ = pair[0];
+      give = pair[1];
+      line = form == LineForm::Stdio ? "stdio" : "fd:3";
+    }
+    const std::string console_setting = console ? "socket:" + bbs.ConsoleSocket() : "none";
+    const std::string door = (bbs.DoorDir() / "norvel").string();
+    const std::string dir = (bbs.Root() / "RA").string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      if (form == LineForm::Stdio) {
+        ::dup2(give, 0);
+        ::dup2(give, 1);
+      } else if (form == LineForm::InheritedFd) {
+        ::dup2(give, 3);
+      }
+      ::dup2(null, 2);
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::setenv("KOVI_LINE", line.c_str(), 1);
+      ::setenv("KOVI_CONSOLE", console_setting.c_str(), 1);
+      ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (give >= 0) ::close(give);
+    if (form == LineForm::Tcp) {
+      pollfd p{server_, POLLIN, 0};
+      if (::poll(&p, 1, 20000) == 1) caller_ = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC);
+      ::close(server_);
+      server_ = -1;
+    }
+    if (console) viewer_ = ConnectViewer(bbs.ConsoleSocket());
+  }
+
+  pid_t Pid() const { return pid_; }
+  int CallerFd() const { return caller_; }
+  const std::string& Got() const { return got_; }
+  bool LineEnded() const { return line_ended_; }
+  std::optional<RealClock::time_point> LineEndedAt() const { return line_ended_at_; }
+
+  // Reads what has come on the line within `ms`; notes the moment the line ended.
+  void Read(int ms) {
+    DrainViewer();
+    if (caller_ < 0 || line_ended_) return;
+    pollfd p{caller_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0) return;
+    char buf[4096];
+    const ssize_t n = ::read(caller_, buf, sizeof buf);
+    if (n > 0) {
+      got_.append(buf, static_cast<std::size_t>(n));
+    } else {
+      line_ended_ = true;
+      line_ended_at_ = RealClock::now();
+    }
+  }
+  // Reads until the door has been quiet for `quiet_ms` (it waits for a key then).
+  void ReadUntilQuiet(int quiet_ms = 800) {
+    const auto give_up = RealClock::now() + std::chrono::seconds(10);
+    std::size_t before = SIZE_MAX;
+    while (!line_ended_ && got_.size() != before && RealClock::now() < give_up) {
+      before = got_.size();
+      Read(quiet_ms);
+    }
+  }
+  bool WaitFor(const std::string& text) {
+    const auto give_up = RealClock::now() + std::chrono::seconds(20);
+    while (got_.find(text) == std::string::npos && !line_ended_ && RealClock::now() < give_up) Read(100);
+    ReadUntilQuiet();
+    return got_.find(text) != std::string::npos;
+  }
+  void Press(const std::string& keys) {
+    ReadUntilQuiet();
+    if (!line_ended_) ::send(caller_, keys.data(), keys.size(), MSG_NOSIGNAL);
+  }
+  // The caller hangs up.
+  void Drop() {
+    if (caller_ >= 0) ::close(caller_);
+    caller_ = -1;
+  }
+  // The sysop presses a key at the console: `pc_key` in PC form (0 and a scan code for
+  // an extended key).
+  bool SysopKey(const std::string& pc_key) const {
+    return viewer_ >= 0 && ::send(viewer_, pc_key.data(), pc_key.size(), MSG_NOSIGNAL) ==
+                               static_cast<ssize_t>(pc_key.size());
+  }
+
+  // The exit code once the door has ended (and when), nothing when it did not end within
+  // `limit`. The caller's side is read meanwhile, so that the door never waits on it.
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+    const auto give_up = RealClock::now() + limit;
+    while (RealClock::now() < give_up) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_at_ = RealClock::now();
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (caller_ >= 0 && !line_ended_) {
+        Read(2);
+      } else {
+        DrainViewer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+    return std::nullopt;
+  }
+  RealClock::time_point ExitedAt() const { return exited_at_; }
+
+ private:
+  static int ConnectViewer(const std::string& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), std::min(path.size(), sizeof addr.sun_path - 1));
+    for (int i = 0; i < 400; ++i) {
+      const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
+      ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return -1;
+  }
+
+  // Frames the door sends the viewer are taken and dropped, so that none waits.
+  void DrainViewer() const {
+    char frame[8192];
+    while (viewer_ >= 0 && ::recv(viewer_, frame, sizeof frame, MSG_DONTWAIT) > 0) {
+    }
+  }
+
+  pid_t pid_ = -1;
+  int caller_ = -1;
+  int server_ = -1;
+  int viewer_ = -1;
+  std::string got_;
+  bool line_ended_ = false;
+  std::optional<RealClock::time_point> line_ended_at_;
+  RealClock::time_point exited_at_{};
+};
+
+inline double SecondsBetween(RealClock::time_point from, RealClock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+}  // namespace kovi::testing
