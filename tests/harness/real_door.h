@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -83,7 +84,7 @@ class RealDoor {
  public:
   RealDoor() = default;
   ~RealDoor() {
-    if (pid_ > 0) {
+    if (pid_ > 0) {  // a door that did not end is not left behind
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
@@ -96,6 +97,13 @@ class RealDoor {
 
   // Starts the door of `bbs` on a line of `form`; with `console`, its local console is
   // served on the BBS's console socket, otherwise it has none.
+  // A slow caller's line: the door's side of the connection holds little (the smallest
+  // send buffer the kernel allows), and the caller reads `bytes` every `every_ms`.
+  void SlowCaller(std::size_t bytes, int every_ms) {
+    slow_read_ = bytes;
+    slow_every_ = std::chrono::milliseconds(every_ms);
+  }
+
   void Start(const RealDoorBbs& bbs, LineForm form, bool console) {
     int give = -1;
     std::string line;
@@ -104,6 +112,10 @@ class RealDoor {
       sockaddr_in addr{};
       addr.sin_family = AF_INET;
       addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (slow_read_ > 0) {
+        const int small = 1;  // taken over by the accepted connection
+        ::setsockopt(server_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+      }
       ::bind(server_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
       ::listen(server_, 1);
       socklen_t len = sizeof addr;
@@ -114,6 +126,11 @@ class RealDoor {
       ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
       caller_ = pair[0];
       give = pair[1];
+      if (slow_read_ > 0) {
+        const int small = 1;  // the kernel makes it its minimum
+        ::setsockopt(give, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        ::setsockopt(caller_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+      }
       line = form == LineForm::Stdio ? "stdio" : "fd:3";
     }
     const std::string console_setting = console ? "socket:" + bbs.ConsoleSocket() : "none";
@@ -157,10 +174,14 @@ class RealDoor {
   void Read(int ms) {
     DrainViewer();
     if (caller_ < 0 || line_ended_) return;
+    if (slow_read_ > 0) {
+      if (RealClock::now() < next_read_) return;
+      next_read_ = RealClock::now() + slow_every_;
+    }
     pollfd p{caller_, POLLIN, 0};
     if (::poll(&p, 1, ms) <= 0) return;
     char buf[4096];
-    const ssize_t n = ::read(caller_, buf, sizeof buf);
+    const ssize_t n = ::read(caller_, buf, slow_read_ > 0 ? std::min(slow_read_, sizeof buf) : sizeof buf);
     if (n > 0) {
       got_.append(buf, static_cast<std::size_t>(n));
     } else {
@@ -199,17 +220,28 @@ class RealDoor {
                                static_cast<ssize_t>(pc_key.size());
   }
 
+  // Sends keys as the caller, at once.
+  void Send(const std::string& keys) {
+    if (caller_ >= 0 && !line_ended_) ::send(caller_, keys.data(), keys.size(), MSG_NOSIGNAL);
+  }
+
+  // True once the door has ended (its code and the moment are kept), without waiting.
+  bool Reap() {
+    if (pid_ < 0) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    exited_at_ = RealClock::now();
+    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid_ = -1;
+    return true;
+  }
+  std::optional<int> ExitCode() const { return exit_code_; }
+
   // The exit code once the door has ended (and when), nothing when it did not end within
   // `limit`. The caller's side is read meanwhile, so that the door never waits on it.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
     const auto give_up = RealClock::now() + limit;
-    while (RealClock::now() < give_up) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_at_ = RealClock::now();
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
+    while (!Reap() && RealClock::now() < give_up) {
       if (caller_ >= 0 && !line_ended_) {
         Read(2);
       } else {
@@ -217,7 +249,7 @@ class RealDoor {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     }
-    return std::nullopt;
+    return exit_code_;
   }
   RealClock::time_point ExitedAt() const { return exited_at_; }
 
@@ -246,10 +278,14 @@ class RealDoor {
   int caller_ = -1;
   int server_ = -1;
   int viewer_ = -1;
+  std::size_t slow_read_ = 0;
+  std::chrono::milliseconds slow_every_{0};
+  RealClock::time_point next_read_{};
   std::string got_;
   bool line_ended_ = false;
   std::optional<RealClock::time_point> line_ended_at_;
   RealClock::time_point exited_at_{};
+  std::optional<int> exit_code_;
 };
 
 inline double SecondsBetween(RealClock::time_point from, RealClock::time_point to) {
