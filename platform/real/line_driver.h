@@ -78,6 +78,12 @@ class LineDriver final : public SerialDriver {
   // The descriptor a resting program watches for the caller's data or hang-up; -1 when
   // there is nothing to watch.
   int WaitFd() const;
+  // The descriptor the caller reads, when it is not the one above: a resting program
+  // watches it for the caller's side closing (OutputGone then); -1 otherwise.
+  int WatchedWriteFd() const;
+  // Nobody reads the line any more (the reader of the output pipe went, or its terminal
+  // hung up): the caller is gone, as a send would find.
+  void OutputGone() { Lost(); }
   // Decoded bytes are waiting for Receive.
   bool DataWaiting() const { return in_pos_ < in_.size(); }
   // True once after the caller went (a hang-up of the door's own, a failed send, end of

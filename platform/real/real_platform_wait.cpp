@@ -50,13 +50,17 @@ int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
 }
 
 bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
-  // A negative descriptor is not watched: no terminal keys, no line.
-  std::array<pollfd, 5> fds{{{signal_fd_, POLLIN, 0},
+  // A negative descriptor is not watched: no terminal keys, no line. The line's output
+  // side, when it has one of its own, is watched only for the caller's side closing.
+  const bool line = with_line && line_;
+  std::array<pollfd, 6> fds{{{signal_fd_, POLLIN, 0},
                              {key_fd_, POLLIN, 0},
-                             {with_line && line_ ? line_->WaitFd() : -1, POLLIN, 0},
+                             {line ? line_->WaitFd() : -1, POLLIN, 0},
                              {server_ ? server_->ListenFd() : -1, POLLIN, 0},
-                             {server_ ? server_->ViewerFd() : -1, POLLIN, 0}}};
+                             {server_ ? server_->ViewerFd() : -1, POLLIN, 0},
+                             {line ? line_->WatchedWriteFd() : -1, 0, 0}}};
   if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;  // timeout, or EINTR
+  if (line && (fds[5].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) line_->OutputGone();
   ReadTerminal();
   // A viewer that attached is shown the screen at once.
   if (server_ && (fds[3].revents & POLLIN) != 0) Present();

@@ -23,13 +23,14 @@ using kovi::testing::RealDoor;
 using kovi::testing::RealDoorBbs;
 using namespace std::chrono_literals;
 
-enum class Ending { SysopAltH, DisplayCtrlKX, CallerHangsUp, BbsSighup };
+enum class Ending { SysopAltH, DisplayCtrlKX, CallerHangsUp, CallerStopsReading, BbsSighup };
 
 const char* EndingName(Ending e) {
   switch (e) {
     case Ending::SysopAltH: return "AltH";
     case Ending::DisplayCtrlKX: return "CtrlKX";
     case Ending::CallerHangsUp: return "CallerHangsUp";
+    case Ending::CallerStopsReading: return "CallerStopsReading";
     case Ending::BbsSighup: return "Sighup";
   }
   return "";
@@ -72,6 +73,9 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
     case Ending::CallerHangsUp:
       door.Drop();
       break;
+    case Ending::CallerStopsReading:
+      door.StopReading();
+      break;
     case Ending::BbsSighup:
       ::kill(door.Pid(), SIGHUP);
       break;
@@ -94,8 +98,12 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
 std::vector<LineEndCase> AllCases() {
   std::vector<LineEndCase> cases;
   for (Ending e : {Ending::SysopAltH, Ending::DisplayCtrlKX, Ending::CallerHangsUp, Ending::BbsSighup}) {
-    for (LineForm f : {LineForm::Stdio, LineForm::InheritedFd, LineForm::Tcp}) cases.push_back({e, f});
+    for (LineForm f : {LineForm::Stdio, LineForm::InheritedFd, LineForm::Tcp, LineForm::StdioPipes}) {
+      cases.push_back({e, f});
+    }
   }
+  // On two pipes the caller can go on one side only: nobody reads what the door sends.
+  cases.push_back({Ending::CallerStopsReading, LineForm::StdioPipes});
   return cases;
 }
 

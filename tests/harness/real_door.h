@@ -67,14 +67,17 @@ class RealDoorBbs {
   std::filesystem::path root_;
 };
 
-// How the door reaches its caller.
-enum class LineForm { Stdio, InheritedFd, Tcp };
+// How the door reaches its caller: a socket on standard input and output, two pipes
+// there (the caller writes one and reads the other), an inherited socket, or a TCP
+// connection the door makes.
+enum class LineForm { Stdio, InheritedFd, Tcp, StdioPipes };
 
 inline const char* LineFormName(LineForm form) {
   switch (form) {
     case LineForm::Stdio: return "Stdio";
     case LineForm::InheritedFd: return "Fd";
     case LineForm::Tcp: return "Tcp";
+    case LineForm::StdioPipes: return "StdioPipes";
   }
   return "";
 }
@@ -88,7 +91,7 @@ class RealDoor {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
-    for (int fd : {caller_, server_, viewer_}) {
+    for (int fd : {caller_, caller_out_, server_, viewer_}) {
       if (fd >= 0) ::close(fd);
     }
   }
@@ -105,9 +108,21 @@ class RealDoor {
   }
 
   void Start(const RealDoorBbs& bbs, LineForm form, bool console) {
+    ::signal(SIGPIPE, SIG_IGN);  // typing to a door that has gone is no reason to stop
     int give = -1;
+    int give_out = -1;
     std::string line;
-    if (form == LineForm::Tcp) {
+    if (form == LineForm::StdioPipes) {
+      int to_door[2];
+      int from_door[2];
+      ::pipe2(to_door, O_CLOEXEC);
+      ::pipe2(from_door, O_CLOEXEC);
+      give = to_door[0];
+      caller_out_ = to_door[1];
+      caller_ = from_door[0];
+      give_out = from_door[1];
+      line = "stdio";
+    } else if (form == LineForm::Tcp) {
       server_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in addr{};
       addr.sin_family = AF_INET;
@@ -141,7 +156,10 @@ class RealDoor {
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
       ::dup2(null, 1);
-      if (form == LineForm::Stdio) {
+      if (form == LineForm::StdioPipes) {
+        ::dup2(give, 0);
+        ::dup2(give_out, 1);
+      } else if (form == LineForm::Stdio) {
         ::dup2(give, 0);
         ::dup2(give, 1);
       } else if (form == LineForm::InheritedFd) {
@@ -155,6 +173,7 @@ class RealDoor {
       ::_exit(127);
     }
     if (give >= 0) ::close(give);
+    if (give_out >= 0) ::close(give_out);
     if (form == LineForm::Tcp) {
       pollfd p{server_, POLLIN, 0};
       if (::poll(&p, 1, 20000) == 1) caller_ = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -206,10 +225,17 @@ class RealDoor {
   }
   void Press(const std::string& keys) {
     ReadUntilQuiet();
-    if (!line_ended_) ::send(caller_, keys.data(), keys.size(), MSG_NOSIGNAL);
+    Send(keys);
   }
   // The caller hangs up.
   void Drop() {
+    StopReading();
+    if (caller_out_ >= 0) ::close(caller_out_);
+    caller_out_ = -1;
+  }
+  // The caller no longer takes what the door sends (on two pipes, the caller's typing
+  // stays open).
+  void StopReading() {
     if (caller_ >= 0) ::close(caller_);
     caller_ = -1;
   }
@@ -222,7 +248,12 @@ class RealDoor {
 
   // Sends keys as the caller, at once.
   void Send(const std::string& keys) {
-    if (caller_ >= 0 && !line_ended_) ::send(caller_, keys.data(), keys.size(), MSG_NOSIGNAL);
+    if (caller_ < 0 || line_ended_) return;
+    if (caller_out_ >= 0) {
+      if (::write(caller_out_, keys.data(), keys.size()) < 0) return;  // the door is gone
+    } else {
+      ::send(caller_, keys.data(), keys.size(), MSG_NOSIGNAL);
+    }
   }
 
   // True once the door has ended (its code and the moment are kept), without waiting.
@@ -275,7 +306,8 @@ class RealDoor {
   }
 
   pid_t pid_ = -1;
-  int caller_ = -1;
+  int caller_ = -1;      // the caller reads the door here (and types, but on two pipes)
+  int caller_out_ = -1;  // where the caller types on two pipes
   int server_ = -1;
   int viewer_ = -1;
   std::size_t slow_read_ = 0;
