@@ -81,6 +81,9 @@ class LineDriver final : public SerialDriver {
   // The descriptor the caller reads, when it is not the one above: a resting program
   // watches it for the caller's side closing (OutputGone then); -1 otherwise.
   int WatchedWriteFd() const;
+  // A serial line whose DCD only a look can tell (no descriptor event comes when it
+  // drops).
+  bool WatchesModemLines() const { return active_ && carrier_ && ends_.serial; }
   // Nobody reads the line any more (the reader of the output pipe went, or its terminal
   // hung up): the caller is gone, as a send would find.
   void OutputGone() { Lost(); }

@@ -46,6 +46,9 @@ int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
         std::max<std::int64_t>(0, last_key_byte_ms_ + TerminalKeyDecoder::kEscapeTimeoutMs - MonotonicMs());
     ms = ms < 0 ? left : std::min(ms, left);
   }
+  // DCD going down wakes no poll (the line ignores the modem lines for reading, so that
+  // it can be opened and read without carrier): a serial line is looked at this often.
+  if (line_ && line_->WatchesModemLines()) ms = ms < 0 ? kModemLookMs : std::min<std::int64_t>(ms, kModemLookMs);
   return static_cast<int>(ms);
 }
 

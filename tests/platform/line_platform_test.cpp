@@ -135,6 +135,25 @@ INSTANTIATE_TEST_SUITE_P(Ways, LineGoneBeforeTheWait,
                            return std::string(p.param == GoneBy::DoorHangsUp ? "DoorHangsUp" : "SendFindsCallerGone");
                          });
 
+// DCD dropping gives no event to wait on: the wait on a serial line (here a
+// pseudo-terminal by name) comes back several times a second to look at it, however far
+// the program's next timer is.
+TEST(LinePlatform, TheWaitOnASerialLineLooksAtDcdOften) {
+  Fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_GE(master.get(), 0);
+  ASSERT_EQ(::grantpt(master.get()), 0);
+  ASSERT_EQ(::unlockpt(master.get()), 0);
+  LineEnv env(std::string("serial:") + ::ptsname(master.get()));
+  auto p = Create();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->Driver().Init(0), SerialDriver::kSignature);
+  const auto start = std::chrono::steady_clock::now();
+  p->Wait(p->TickCount() + 182);  // ten seconds
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(waited, 2.0);
+  EXPECT_NE(Poll(p->Driver()) & SerialDriver::kCarrier, 0);  // no modem lines: carrier stays
+}
+
 // SIGTERM while the door waits for a telnet client: Init returns at once, without
 // carrier, and the signal is still there for the program's next check.
 TEST(LinePlatform, ASignalEndsTheWaitForAListenCaller) {
