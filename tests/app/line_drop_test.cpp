@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 constexpr int kRounds = 4;
 constexpr int kDoorsAtOnce = 8;
-constexpr int kKeysOfASession = 10;  // about what a caller types from start to end
+constexpr int kKeysOfASession = 8;  // the last question comes after four
 constexpr double kBoundSeconds = 3.0;  // the door needs well under one
 
 struct DropRun {
@@ -45,10 +45,13 @@ struct DropRun {
   bool slow = false;  // reads little at a time: the door's output waits on the line
 };
 
-// The keys a caller types through the door, in order, again and again.
+// The keys a caller types: Enter through the pages of the rules and accepting them (a
+// key that comes while a screen is drawn is lost, so the caller may get less far), then
+// the cursor keys on the last question for ever, so that the session never ends by
+// itself before the caller drops.
 const std::string& CallerKey(int n) {
-  static const std::vector<std::string> keys = {"\r", "\x1b[B", "\r", "\x1b[A", "\r", "\r", "\r", "\r"};
-  return keys[static_cast<std::size_t>(n) % keys.size()];
+  static const std::vector<std::string> keys = {"\r", "\r", "\r", "\r", "\x1b[B", "\x1b[A"};
+  return n < 4 ? keys[static_cast<std::size_t>(n)] : keys[4 + static_cast<std::size_t>(n) % 2];
 }
 
 // Drives one round of doors until each has ended (or the time is up).
@@ -79,18 +82,17 @@ TEST(LineDrop, CarrierDroppedAtRandomMomentsEndsEachDoorAtOnce) {
   std::mt19937 random(seed);
   std::printf("seed %u\n", seed);
   std::vector<double> seconds;
-  int ended_before_the_drop = 0;
   for (int round = 0; round < kRounds; ++round) {
     std::vector<DropRun> runs(kDoorsAtOnce);
     for (int i = 0; i < kDoorsAtOnce; ++i) {
       DropRun& run = runs[static_cast<std::size_t>(i)];
-      run.form = static_cast<LineForm>(i % 3);
+      run.form = static_cast<LineForm>(i % 6);  // every kind of line
       run.key_every_ms = std::uniform_int_distribution<int>(60, 400)(random);
       run.drop_ms = std::uniform_int_distribution<int>(0, run.key_every_ms * kKeysOfASession)(random);
       run.bbs = std::make_unique<RealDoorBbs>("norvel-drop-");
       run.bbs->Install(fs::path(KOVI_BINARY_DIR) / "norvel");
       run.door = std::make_unique<RealDoor>();
-      run.slow = i % 2 == 1;
+      run.slow = (i + round) % 2 == 1;  // each kind of line slow in some round
       if (run.slow) run.door->SlowCaller(16, 20);  // 800 bytes a second
     }
     for (DropRun& run : runs) {
@@ -104,20 +106,17 @@ TEST(LineDrop, CarrierDroppedAtRandomMomentsEndsEachDoorAtOnce) {
                                 std::to_string(run.key_every_ms) + " ms" + (run.slow ? ", slow caller" : "");
       ASSERT_TRUE(run.door->ExitCode().has_value()) << "the door did not end: " << where;
       EXPECT_EQ(*run.door->ExitCode(), 0) << where;
-      if (!run.has_dropped || run.door->ExitedAt() < run.dropped) {
-        ++ended_before_the_drop;  // the caller answered everything first
-        continue;
-      }
+      ASSERT_TRUE(run.has_dropped && run.door->ExitedAt() >= run.dropped) << "ended by itself: " << where;
       const double s = kovi::testing::SecondsBetween(run.dropped, run.door->ExitedAt());
       seconds.push_back(s);
       EXPECT_LT(s, kBoundSeconds) << where;
-      EXPECT_NE(run.bbs->Log().find("Carrier lost.\r\n"), std::string::npos) << where << "\n" << run.bbs->Log();
+      EXPECT_NE(run.bbs->Log().find("Carrier lost.\r\n"), std::string::npos) << where << "\nlog: " << run.bbs->Log()
+                                                                 << "\nstandard error: " << run.bbs->Stderr();
     }
   }
-  ASSERT_FALSE(seconds.empty());
   std::sort(seconds.begin(), seconds.end());
-  std::printf("%zu drops: from the drop to the exit median %.3f s, worst %.3f s; %d sessions ended first\n",
-              seconds.size(), seconds[seconds.size() / 2], seconds.back(), ended_before_the_drop);
+  std::printf("%zu drops: from the drop to the exit median %.3f s, worst %.3f s\n", seconds.size(),
+              seconds[seconds.size() / 2], seconds.back());
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
 std::vector<LineEndCase> AllCases() {
   std::vector<LineEndCase> cases;
   for (Ending e : {Ending::SysopAltH, Ending::DisplayCtrlKX, Ending::CallerHangsUp, Ending::BbsSighup}) {
-    for (LineForm f : {LineForm::Stdio, LineForm::InheritedFd, LineForm::Tcp, LineForm::StdioPipes}) {
+    for (LineForm f : {LineForm::Stdio, LineForm::InheritedFd, LineForm::Tcp, LineForm::StdioPipes, LineForm::Unix,
+                       LineForm::Listen}) {
       cases.push_back({e, f});
     }
   }

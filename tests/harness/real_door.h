@@ -56,6 +56,11 @@ class RealDoorBbs {
   std::filesystem::path DoorDir() const { return root_ / "DOOR"; }
   std::filesystem::path ExitInfoPath() const { return root_ / "RA" / "EXITINFO.BBS"; }
   std::string ConsoleSocket() const { return root_.string() + ".sock"; }
+  // What the door wrote on standard error.
+  std::string Stderr() const {
+    std::ifstream in(root_ / "stderr.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   std::string Log() const {
     std::ifstream in(root_ / "RA" / "RA.LOG", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -68,9 +73,9 @@ class RealDoorBbs {
 };
 
 // How the door reaches its caller: a socket on standard input and output, two pipes
-// there (the caller writes one and reads the other), an inherited socket, or a TCP
-// connection the door makes.
-enum class LineForm { Stdio, InheritedFd, Tcp, StdioPipes };
+// there (the caller writes one and reads the other), an inherited socket, a TCP or a
+// Unix-domain connection the door makes, or a TCP connection the door waits for.
+enum class LineForm { Stdio, InheritedFd, Tcp, StdioPipes, Unix, Listen };
 
 inline const char* LineFormName(LineForm form) {
   switch (form) {
@@ -78,6 +83,8 @@ inline const char* LineFormName(LineForm form) {
     case LineForm::InheritedFd: return "Fd";
     case LineForm::Tcp: return "Tcp";
     case LineForm::StdioPipes: return "StdioPipes";
+    case LineForm::Unix: return "Unix";
+    case LineForm::Listen: return "Listen";
   }
   return "";
 }
@@ -122,6 +129,15 @@ class RealDoor {
       caller_ = from_door[0];
       give_out = from_door[1];
       line = "stdio";
+    } else if (form == LineForm::Unix) {
+      server_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_un addr = UnixAddress(bbs.Root().string() + ".line");
+      ::bind(server_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+      ::listen(server_, 1);
+      line = "unix:" + bbs.Root().string() + ".line";
+    } else if (form == LineForm::Listen) {
+      listen_port_ = FreePort();
+      line = "listen:127.0.0.1:" + std::to_string(listen_port_);
     } else if (form == LineForm::Tcp) {
       server_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in addr{};
@@ -151,6 +167,7 @@ class RealDoor {
     const std::string console_setting = console ? "socket:" + bbs.ConsoleSocket() : "none";
     const std::string door = (bbs.DoorDir() / "norvel").string();
     const std::string dir = (bbs.Root() / "RA").string();
+    const std::string errors = (bbs.Root() / "stderr.txt").string();
     pid_ = ::fork();
     if (pid_ == 0) {
       const int null = ::open("/dev/null", O_RDWR);
@@ -165,7 +182,8 @@ class RealDoor {
       } else if (form == LineForm::InheritedFd) {
         ::dup2(give, 3);
       }
-      ::dup2(null, 2);
+      const int error_file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(error_file >= 0 ? error_file : null, 2);
       if (::chdir(dir.c_str()) != 0) ::_exit(126);
       ::setenv("KOVI_LINE", line.c_str(), 1);
       ::setenv("KOVI_CONSOLE", console_setting.c_str(), 1);
@@ -174,11 +192,13 @@ class RealDoor {
     }
     if (give >= 0) ::close(give);
     if (give_out >= 0) ::close(give_out);
-    if (form == LineForm::Tcp) {
+    if (form == LineForm::Listen) caller_ = ConnectTcp(listen_port_);
+    if (form == LineForm::Tcp || form == LineForm::Unix) {
       pollfd p{server_, POLLIN, 0};
       if (::poll(&p, 1, 20000) == 1) caller_ = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC);
       ::close(server_);
       server_ = -1;
+      if (form == LineForm::Unix) ::unlink((bbs.Root().string() + ".line").c_str());
     }
     if (console) viewer_ = ConnectViewer(bbs.ConsoleSocket());
   }
@@ -285,10 +305,40 @@ class RealDoor {
   RealClock::time_point ExitedAt() const { return exited_at_; }
 
  private:
-  static int ConnectViewer(const std::string& path) {
+  static sockaddr_un UnixAddress(const std::string& path) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), std::min(path.size(), sizeof addr.sun_path - 1));
+    return addr;
+  }
+  // A loopback port nobody listens on just now.
+  static std::uint16_t FreePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(probe);
+    return ntohs(addr.sin_port);
+  }
+  // The caller connecting to a door that waits for it (and may not listen yet).
+  static int ConnectTcp(std::uint16_t port) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    for (int i = 0; i < 800; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
+      ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return -1;
+  }
+  static int ConnectViewer(const std::string& path) {
+    const sockaddr_un addr = UnixAddress(path);
     for (int i = 0; i < 400; ++i) {
       const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
       if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
@@ -309,6 +359,7 @@ class RealDoor {
   int caller_ = -1;      // the caller reads the door here (and types, but on two pipes)
   int caller_out_ = -1;  // where the caller types on two pipes
   int server_ = -1;
+  std::uint16_t listen_port_ = 0;
   int viewer_ = -1;
   std::size_t slow_read_ = 0;
   std::chrono::milliseconds slow_every_{0};
