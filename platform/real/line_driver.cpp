@@ -168,6 +168,10 @@ void LineDriver::SetBreak(std::uint16_t, bool on) {
 
 int LineDriver::WaitFd() const { return active_ && carrier_ ? ends_.read_fd : -1; }
 
+int LineDriver::WatchedWriteFd() const {
+  return active_ && carrier_ && ends_.write_fd != ends_.read_fd ? ends_.write_fd : -1;
+}
+
 std::optional<int> LineDriver::InheritableFd() const {
   if (!active_ || !carrier_ || ends_.read_fd < 0) return std::nullopt;
   return ends_.read_fd;

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/real/line_codec.h"
 #include "platform/real/line_io.h"
@@ -77,8 +78,21 @@ class LineDriver final : public SerialDriver {
   // The descriptor a resting program watches for the caller's data or hang-up; -1 when
   // there is nothing to watch.
   int WaitFd() const;
+  // The descriptor the caller reads, when it is not the one above: a resting program
+  // watches it for the caller's side closing (OutputGone then); -1 otherwise.
+  int WatchedWriteFd() const;
+  // A serial line whose DCD only a look can tell (no descriptor event comes when it
+  // drops).
+  bool WatchesModemLines() const { return active_ && carrier_ && ends_.serial; }
+  // Nobody reads the line any more (the reader of the output pipe went, or its terminal
+  // hung up): the caller is gone, as a send would find.
+  void OutputGone() { Lost(); }
   // Decoded bytes are waiting for Receive.
   bool DataWaiting() const { return in_pos_ < in_.size(); }
+  // True once after the caller went (a hang-up of the door's own, a failed send, end of
+  // input, DCD down, SIGHUP): the program has to look at the line before it rests, or
+  // it would sleep until its next timer with nobody there.
+  bool TakeNewLoss() { return std::exchange(new_loss_, false); }
   // The line's descriptor while the driver is in use and the caller is there, for a
   // program that is run meanwhile.
   std::optional<int> InheritableFd() const;
@@ -120,6 +134,7 @@ class LineDriver final : public SerialDriver {
   bool carrier_ = false;  // the connection is there
   bool dcd_ = true;       // a serial device's DCD, as last read
   bool hurry_ = false;
+  bool new_loss_ = false;  // the caller went and no wait has seen it yet
   bool lent_ = false;      // a program that was run has the line meanwhile
   int polls_waiting_ = 0;      // looks in a row that found output still on its way
   int status_streak_ = 0;      // status requests since the last transmit

@@ -27,7 +27,11 @@ void LineDriver::Update() {
   Fill();
   Flush();  // with the telnet answers that Fill may have added
   if (!carrier_) return;
-  if (ends_.serial) dcd_ = CarrierDetect(ends_.read_fd).value_or(true);
+  if (ends_.serial) {
+    const bool dcd = CarrierDetect(ends_.read_fd).value_or(true);
+    if (dcd_ && !dcd) new_loss_ = true;
+    dcd_ = dcd;
+  }
   WatchOutput();
 }
 
@@ -111,6 +115,7 @@ void LineDriver::RestBriefly() {
 }
 
 void LineDriver::Lost() {
+  if (carrier_ && dcd_) new_loss_ = true;
   carrier_ = false;
   out_.clear();
   kernel_empty_ = true;

@@ -108,6 +108,7 @@ class RealPlatform : public Platform {
   Signal ReadSignal();
   int signal_fd_ = -1;
   static constexpr std::int64_t kSignalLookIntervalMs = 5;
+  static constexpr std::int64_t kModemLookMs = 200;  // a serial line's DCD, while waiting
   std::int64_t next_signal_look_ms_ = 0;  // TakeSignal reads the descriptor from then on
   sigset_t saved_mask_{};
   struct sigaction saved_sigpipe_ {};

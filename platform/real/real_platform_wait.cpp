@@ -46,17 +46,24 @@ int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
         std::max<std::int64_t>(0, last_key_byte_ms_ + TerminalKeyDecoder::kEscapeTimeoutMs - MonotonicMs());
     ms = ms < 0 ? left : std::min(ms, left);
   }
+  // DCD going down wakes no poll (the line ignores the modem lines for reading, so that
+  // it can be opened and read without carrier): a serial line is looked at this often.
+  if (line_ && line_->WatchesModemLines()) ms = ms < 0 ? kModemLookMs : std::min<std::int64_t>(ms, kModemLookMs);
   return static_cast<int>(ms);
 }
 
 bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
-  // A negative descriptor is not watched: no terminal keys, no line.
-  std::array<pollfd, 5> fds{{{signal_fd_, POLLIN, 0},
+  // A negative descriptor is not watched: no terminal keys, no line. The line's output
+  // side, when it has one of its own, is watched only for the caller's side closing.
+  const bool line = with_line && line_;
+  std::array<pollfd, 6> fds{{{signal_fd_, POLLIN, 0},
                              {key_fd_, POLLIN, 0},
-                             {with_line && line_ ? line_->WaitFd() : -1, POLLIN, 0},
+                             {line ? line_->WaitFd() : -1, POLLIN, 0},
                              {server_ ? server_->ListenFd() : -1, POLLIN, 0},
-                             {server_ ? server_->ViewerFd() : -1, POLLIN, 0}}};
+                             {server_ ? server_->ViewerFd() : -1, POLLIN, 0},
+                             {line ? line_->WatchedWriteFd() : -1, 0, 0}}};
   if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;  // timeout, or EINTR
+  if (line && (fds[5].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) line_->OutputGone();
   ReadTerminal();
   // A viewer that attached is shown the screen at once.
   if (server_ && (fds[3].revents & POLLIN) != 0) Present();
@@ -66,11 +73,13 @@ bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
 }
 
 // The line's buffer goes out first, so that the caller sees everything before the
-// program rests; caller data or a hang-up on the line ends the rest.
+// program rests; caller data or a hang-up on the line ends the rest. A line that went
+// since the last wait (the door hung up, or sending found the caller gone) is not
+// watched any more: the program must notice before it rests, so the wait returns.
 void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
   if (line_) line_->Flush();
   Present();
-  if (KeyPressed() || (line_ && line_->DataWaiting())) return;
+  if (KeyPressed() || (line_ && (line_->DataWaiting() || line_->TakeNewLoss()))) return;
   const int timeout = WaitTimeout(wake_tick);
   if (timeout != 0) PollInputs(timeout, true);
   FlushStaleEscape();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -96,6 +97,61 @@ TEST(LinePlatform, AfterSighupTheLineHasNoCarrier) {
   ::kill(::getpid(), SIGHUP);
   EXPECT_EQ(p->TakeSignal(), Signal::HangUp);
   EXPECT_EQ(Poll(p->Driver()), SerialDriver::kOutputEmpty);  // no carrier, nothing left to send
+}
+
+// A line that goes while the program is busy (its own hang-up, or a send that finds the
+// caller gone) is not slept on: the next wait returns at once, without carrier, so that
+// the program notices; a wait after that rests as usual.
+enum class GoneBy { DoorHangsUp, SendFindsCallerGone };
+
+class LineGoneBeforeTheWait : public ::testing::TestWithParam<GoneBy> {};
+
+TEST_P(LineGoneBeforeTheWait, ReturnsAtOnce) {
+  auto [ours, caller] = line_test::SocketPair();
+  LineEnv env("fd:" + std::to_string(ours.get()));
+  auto p = Create();
+  ASSERT_TRUE(p);
+  SerialDriver& line = p->Driver();
+  ASSERT_EQ(line.Init(0), SerialDriver::kSignature);
+  if (GetParam() == GoneBy::DoorHangsUp) {
+    line.SetDtr(0, false);
+  } else {
+    caller.Reset();
+    for (char c : std::string("gone")) line.Transmit(0, static_cast<std::uint8_t>(c));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  p->Wait(p->TickCount() + 182);  // ten seconds
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(waited, 3.0) << "the wait slept on a line that had gone";
+  EXPECT_EQ(Poll(line) & SerialDriver::kCarrier, 0);
+  const auto again = std::chrono::steady_clock::now();
+  p->Wait(p->TickCount() + 2);  // the loss was seen: this one rests until its time
+  EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(40));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LineGoneBeforeTheWait,
+                         ::testing::Values(GoneBy::DoorHangsUp, GoneBy::SendFindsCallerGone),
+                         [](const auto& p) {
+                           return std::string(p.param == GoneBy::DoorHangsUp ? "DoorHangsUp" : "SendFindsCallerGone");
+                         });
+
+// DCD dropping gives no event to wait on: the wait on a serial line (here a
+// pseudo-terminal by name) comes back several times a second to look at it, however far
+// the program's next timer is.
+TEST(LinePlatform, TheWaitOnASerialLineLooksAtDcdOften) {
+  Fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_GE(master.get(), 0);
+  ASSERT_EQ(::grantpt(master.get()), 0);
+  ASSERT_EQ(::unlockpt(master.get()), 0);
+  LineEnv env(std::string("serial:") + ::ptsname(master.get()));
+  auto p = Create();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->Driver().Init(0), SerialDriver::kSignature);
+  const auto start = std::chrono::steady_clock::now();
+  p->Wait(p->TickCount() + 182);  // ten seconds
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(waited, 2.0);
+  EXPECT_NE(Poll(p->Driver()) & SerialDriver::kCarrier, 0);  // no modem lines: carrier stays
 }
 
 // SIGTERM while the door waits for a telnet client: Init returns at once, without

@@ -1,0 +1,115 @@
+// Every way a remote session's line goes ends the real program at once: the sysop's
+// Alt-H, a Ctrl-K X in a display, the caller hanging up and SIGHUP from the BBS, on each
+// kind of line handed to the door or made by it. The door logs the carrier loss, writes
+// the record back and exits with 0 well within a second (the bound asserted leaves room
+// for a loaded machine; the figure is printed).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/harness/real_door.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kovi::testing::LineForm;
+using kovi::testing::RealClock;
+using kovi::testing::RealDoor;
+using kovi::testing::RealDoorBbs;
+using namespace std::chrono_literals;
+
+enum class Ending { SysopAltH, DisplayCtrlKX, CallerHangsUp, CallerStopsReading, BbsSighup };
+
+const char* EndingName(Ending e) {
+  switch (e) {
+    case Ending::SysopAltH: return "AltH";
+    case Ending::DisplayCtrlKX: return "CtrlKX";
+    case Ending::CallerHangsUp: return "CallerHangsUp";
+    case Ending::CallerStopsReading: return "CallerStopsReading";
+    case Ending::BbsSighup: return "Sighup";
+  }
+  return "";
+}
+
+constexpr double kBoundSeconds = 3.0;  // the door needs well under one
+
+struct LineEndCase {
+  Ending ending;
+  LineForm form;
+};
+
+class LineEnd : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(LineEnd, EndsTheDoorAtOnce) {
+  const auto [ending, form] = GetParam();
+  RealDoorBbs bbs("norvel-end-");
+  bbs.Install(fs::path(KOVI_BINARY_DIR) / "norvel");
+  if (ending == Ending::DisplayCtrlKX) {
+    // The first question hangs up once it is drawn, just before the door waits for a key.
+    std::ofstream(bbs.DoorDir() / "ask1.ans", std::ios::binary | std::ios::app) << "\x0bX";
+  }
+  const auto written_before = fs::last_write_time(bbs.ExitInfoPath());
+  std::this_thread::sleep_for(20ms);
+
+  RealDoor door;
+  door.Start(bbs, form, true);
+  ASSERT_TRUE(door.WaitFor("Back a page")) << door.Got();
+  RealClock::time_point from = RealClock::now();
+  switch (ending) {
+    case Ending::SysopAltH:
+      ASSERT_TRUE(door.SysopKey(std::string("\0\x23", 2)));
+      break;
+    case Ending::DisplayCtrlKX:
+      for (int i = 0; i < 3; ++i) door.Press("\r");  // through the rules to question 1
+      for (auto give_up = RealClock::now() + 20s; !door.LineEnded() && RealClock::now() < give_up;) door.Read(50);
+      ASSERT_TRUE(door.LineEnded()) << door.Got();
+      from = *door.LineEndedAt();
+      break;
+    case Ending::CallerHangsUp:
+      door.Drop();
+      break;
+    case Ending::CallerStopsReading:
+      door.StopReading();
+      break;
+    case Ending::BbsSighup:
+      ::kill(door.Pid(), SIGHUP);
+      break;
+  }
+  const std::optional<int> code = door.WaitForExit(70s);
+  ASSERT_TRUE(code.has_value()) << "the door did not end";
+  const double seconds = kovi::testing::SecondsBetween(from, door.ExitedAt());
+  std::printf("%s on %s: the door ended %.3f s after the line went\n", EndingName(ending),
+              kovi::testing::LineFormName(form), seconds);
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(seconds, kBoundSeconds);
+  EXPECT_NE(bbs.Log().find("Carrier lost.\r\n"), std::string::npos) << bbs.Log();
+  EXPECT_GT(fs::last_write_time(bbs.ExitInfoPath()), written_before);  // the record went back
+  if (ending == Ending::SysopAltH || ending == Ending::DisplayCtrlKX) {
+    door.Read(1000);
+    EXPECT_TRUE(door.LineEnded()) << "the door's hang-up should cut the caller";
+  }
+}
+
+std::vector<LineEndCase> AllCases() {
+  std::vector<LineEndCase> cases;
+  for (Ending e : {Ending::SysopAltH, Ending::DisplayCtrlKX, Ending::CallerHangsUp, Ending::BbsSighup}) {
+    for (LineForm f : {LineForm::Stdio, LineForm::InheritedFd, LineForm::Tcp, LineForm::StdioPipes, LineForm::Unix,
+                       LineForm::Listen}) {
+      cases.push_back({e, f});
+    }
+  }
+  // On two pipes the caller can go on one side only: nobody reads what the door sends.
+  cases.push_back({Ending::CallerStopsReading, LineForm::StdioPipes});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOnEveryLine, LineEnd, ::testing::ValuesIn(AllCases()), [](const auto& p) {
+  return std::string(EndingName(p.param.ending)) + "On" + kovi::testing::LineFormName(p.param.form);
+});
+
+}  // namespace
