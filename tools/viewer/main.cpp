@@ -33,12 +33,12 @@ constexpr char kLeave = 0x1D;  // Ctrl-]
 
 constexpr const char* kUsage = R"(Usage: norvel-view SOCKET
        norvel-view --snapshot SOCKET
-Shows the local console of a norvel door started with KOVI_CONSOLE=socket:SOCKET in
-this terminal and sends the keys typed here to the door as the sysop's. Ctrl-] leaves;
-the door goes on. One viewer at a time.
+Shows the local console of a norvel door started with
+KOVI_CONSOLE=socket:SOCKET in this terminal, and sends the keys typed here to
+the door as the sysop's. Ctrl-] leaves; the door goes on. One viewer at a time.
 
-  --snapshot    print the screen once (80 x 25 characters, the cursor, then the
-                attributes as two hexadecimal digits a cell) and exit
+  --snapshot    print the screen once (80 x 25 characters, the cursor, then
+                the attributes as two hexadecimal digits a cell) and exit
   --help        print this text and exit
   --version     print the version and exit
 See norvel-view(1).
