@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 namespace kovi {
 
@@ -22,9 +21,11 @@ inline constexpr std::uint8_t kProgramming = 255;
 [[noreturn]] void Halt(int exit_code = 0);
 
 // Ends the program with a run-time failure: the code becomes the exit code, and the
-// session end logs the code and the place (derived from the source position).
-[[noreturn]] void RunTimeFailure(std::uint8_t code,
-                                 std::source_location where = std::source_location::current());
+// session end logs the code and the place (derived from the source position). The
+// place comes from the compiler's builtins, which GCC and clang both give in a default
+// argument as the caller's position (std::source_location needs a newer clang).
+[[noreturn]] void RunTimeFailure(std::uint8_t code, const char* file = __builtin_FILE(),
+                                 unsigned line = __builtin_LINE());
 
 // The unwinding token. Only RunKitProgram catches it; everything on the way out restores
 // what it holds through its destructors.
@@ -32,7 +33,7 @@ class ProgramStop {
  private:
   ProgramStop() = default;
   friend void Halt(int);
-  friend void RunTimeFailure(std::uint8_t, std::source_location);
+  friend void RunTimeFailure(std::uint8_t, const char*, unsigned);
 };
 
 }  // namespace kovi

@@ -60,7 +60,10 @@ std::string SgrColours(std::uint8_t attr) {
 void TerminalRenderer::SetAttribute(std::string& out, std::uint8_t attr) {
   if (attr_ == attr) return;
   std::string params;
-  auto add = [&params](int p) { params += (params.empty() ? "" : ";") + std::to_string(p); };
+  auto add = [&params](int p) {
+    if (!params.empty()) params += ';';
+    params += std::to_string(p);
+  };
   if (!attr_) {
     params = "0;" + SgrColours(attr);
     if ((attr & 0x80) != 0) add(5);

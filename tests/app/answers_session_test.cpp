@@ -98,7 +98,7 @@ TEST_P(Answers, ChangeExactlyTheirFieldsOfExitInfo) {
   s.Install();
   InstallLimits(s);
   InstallDoor(s, SettingsFile(c.ask_hidden));
-  s.Sim().Keys("\r" + std::string(c.keys), 200);
+  s.Sim().Keys(std::string("\r").append(c.keys), 200);
   EXPECT_EQ(s.RunNorvel(), 0);
   EXPECT_FALSE(s.Sim().ScriptExhausted());
   EXPECT_TRUE(s.Sim().ScriptDone());

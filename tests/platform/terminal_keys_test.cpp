@@ -53,7 +53,7 @@ const KeyCase kCases[] = {
     {"Alt-L", {"\x1bl"}, false, Ext(38)},
     {"Alt-N", {"\x1bn"}, false, Ext(49)},
     {"Alt-O waits for the timeout (ESC O starts F1 too)", {"\x1bO"}, true, Ext(24)},
-    {"keys run together", {"x\x1b[Ay"}, false, "x" + Ext(72) + "y"},
+    {"keys run together", {"x\x1b[Ay"}, false, std::string("x").append(Ext(72)).append("y")},
     {"unknown sequence is dropped whole", {"\x1b[200~ab"}, false, "ab"},
     {"broken-off ESC [ gives ESC and [", {"\x1b["}, true, "\x1b["},
     {"UTF-8 a-umlaut", {"\xc3\xa4"}, false, "\x84"},

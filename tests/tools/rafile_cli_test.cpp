@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "norvel_version.h"
 #include "tools/rafile/cli.h"
 
 namespace rafile {
@@ -67,6 +68,12 @@ TEST_F(RafileCli, UsageErrorsExitWith2) {
   EXPECT_NE(err_.str().find("cannot write"), std::string::npos) << err_.str();
   EXPECT_EQ(Run({"--help"}), kExitOk);
   EXPECT_NE(out_.str().find("MenuStack.N"), std::string::npos);
+}
+
+TEST_F(RafileCli, VersionIsTheProjectVersion) {
+  EXPECT_EQ(Run({"--version"}), kExitOk);
+  EXPECT_EQ(out_.str(), std::string("rafile ") + norvel::kVersion + "\n");
+  EXPECT_EQ(err_.str(), "");
 }
 
 TEST_F(RafileCli, DorInfoHasThePortOnTheFourthLine) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "norvel_version.h"
 #include "tools/rafile/field_list.h"
 #include "tools/rafile/file_write.h"
 #include "tools/rafile/ral_file.h"
@@ -89,6 +90,10 @@ int RunRafile(Args args, std::ostream& out, std::ostream& err) {
   std::string_view command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
     out << UsageText();
+    return kExitOk;
+  }
+  if (command == "--version") {
+    out << "rafile " << norvel::kVersion << "\n";
     return kExitOk;
   }
   Failure failed = command == "fields" ? ListFieldsOf(args.subspan(1), out) : WriteFile(command, args.subspan(1));

@@ -41,6 +41,7 @@ Other files:
                                         2 sysop not available, 3 available)
 
 Errors are reported on standard error with exit code 2; nothing is written then.
+rafile --help prints this text, rafile --version the version.
 )";
 }
 

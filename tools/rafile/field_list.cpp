@@ -55,7 +55,9 @@ std::string ListDorInfoLines() {
   std::size_t number = 1;
   for (const DorInfoLine& line : DorInfoLines()) {
     if (number == 4) ++number;
-    out += Row(line.name, std::to_string(number++), "'" + std::string(line.standard) + "'");
+    std::string quoted = "'";
+    quoted.append(line.standard).append("'");
+    out += Row(line.name, std::to_string(number++), quoted);
   }
   return out;
 }

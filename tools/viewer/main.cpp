@@ -5,6 +5,7 @@
 //   norvel-view PATH              watch and type; Ctrl-] leaves (the door goes on)
 //   norvel-view --snapshot PATH   print the screen's characters, the cursor and the
 //                                 attributes, and exit
+//   norvel-view --help | --version
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "norvel_version.h"
 #include "platform/console_grid.h"
 #include "platform/real/console_frame.h"
 #include "platform/real/cp437.h"
@@ -28,6 +30,19 @@
 namespace {
 
 constexpr char kLeave = 0x1D;  // Ctrl-]
+
+constexpr const char* kUsage = R"(Usage: norvel-view SOCKET
+       norvel-view --snapshot SOCKET
+Shows the local console of a norvel door started with
+KOVI_CONSOLE=socket:SOCKET in this terminal, and sends the keys typed here to
+the door as the sysop's. Ctrl-] leaves; the door goes on. One viewer at a time.
+
+  --snapshot    print the screen once (80 x 25 characters, the cursor, then
+                the attributes as two hexadecimal digits a cell) and exit
+  --help        print this text and exit
+  --version     print the version and exit
+See norvel-view(1).
+)";
 
 int Connect(const std::string& path) {
   sockaddr_un addr{};
@@ -118,9 +133,18 @@ int Watch(int fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool snapshot = argc == 3 && std::string_view(argv[1]) == "--snapshot";
-  if (argc != 2 && !snapshot) {
-    std::fprintf(stderr, "usage: norvel-view [--snapshot] SOCKET\n");
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && first == "--help") {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (argc == 2 && first == "--version") {
+    std::printf("norvel-view %s\n", norvel::kVersion);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  bool snapshot = argc == 3 && first == "--snapshot";
+  if ((argc != 2 && !snapshot) || (!snapshot && first.starts_with("-"))) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string path = argv[argc - 1];

@@ -125,9 +125,9 @@ class ActivityText : public ::testing::Test {
 
 TEST_F(ActivityText, IsCutToSeventyCharacters) {
   std::string text(100, 'x');
-  text.replace(69, 1, "y");
+  text[69] = 'y';
   SetActivity(text);
-  EXPECT_EQ(dir_.Read("UserDoes.7"), std::string(69, 'x') + "y\r\n");
+  EXPECT_EQ(dir_.Read("UserDoes.7"), std::string(69, 'x').append("y\r\n"));
 }
 
 TEST_F(ActivityText, NoDirectoryNoFileAndNoComplaint) {

@@ -2,9 +2,11 @@
 // hands EXITINFO.BBS back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <new>
 #include <regex>
 #include <stdexcept>
+#include <string>
 
 #include "kit/input/keys.h"
 #include "kit/session/halt.h"
@@ -27,6 +29,7 @@ void StopWithZero() {
   OpenSession();
   Halt(0);
 }
+constexpr unsigned kReadPastEndLine = __LINE__ + 3;  // the line of the failure below
 void ReadPastEnd() {
   OpenSession();
   RunTimeFailure(failure::kDiskRead);
@@ -69,6 +72,10 @@ TEST(ProgramEnd, RunTimeFailureIsLoggedWithItsCodeAndPlace) {
   EXPECT_EQ(s.Run(ReadPastEnd), 100);
   std::regex line(R"(> \d\d-Mar \d\d:\d\d:\d\d RA01 Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4} within door, back to the BBS\.\r\n)");
   EXPECT_TRUE(std::regex_match(s.LogText(), line)) << s.LogText();
+  // The place's second number is the line of the failing call, not of the kit.
+  char place[6];
+  std::snprintf(place, sizeof place, ":%04X", kReadPastEndLine);
+  EXPECT_NE(s.LogText().find(place), std::string::npos) << s.LogText();
 }
 
 TEST(ProgramEnd, OrdinaryStopsLogNothing) {
