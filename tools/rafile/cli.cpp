@@ -6,6 +6,7 @@
 #include "tools/rafile/field_list.h"
 #include "tools/rafile/file_write.h"
 #include "tools/rafile/ral_file.h"
+#include "tools/rafile/read_commands.h"
 #include "tools/rafile/records.h"
 #include "tools/rafile/text_files.h"
 
@@ -91,6 +92,8 @@ int RunRafile(Args args, std::ostream& out, std::ostream& err) {
     out << UsageText();
     return kExitOk;
   }
+  if (command == "show") return ShowCommand(args.subspan(1), out, err);
+  if (command == "diff") return DiffCommand(args.subspan(1), out, err);
   Failure failed = command == "fields" ? ListFieldsOf(args.subspan(1), out) : WriteFile(command, args.subspan(1));
   if (failed) {
     err << "rafile: " << *failed << "\n";
