@@ -67,7 +67,7 @@ std::variant<std::unique_ptr<RealPlatform>, std::string> RealPlatform::Create(in
                                                                                char** argv) {
   const auto cwd = CurrentDirectory();
   if (!cwd) return std::string("The current directory cannot be read: ") + std::strerror(errno);
-  auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0);
+  auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0, *cwd);
   if (auto* error = std::get_if<std::string>(&settings)) return std::move(*error);
   const std::string_view argv0 = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   auto platform = std::make_unique<RealPlatform>(Key{}, std::get<Settings>(settings), *cwd,
