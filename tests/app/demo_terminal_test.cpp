@@ -171,8 +171,8 @@ TEST(DemoInTerminal, RafileDiffShowsWhatTheDoorChanged) {
   Terminal term;
   term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
   ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  // The copy the sample script keeps of the record the BBS handed over.
   std::filesystem::path before = sample / "EXITINFO.BEFORE";
-  std::filesystem::copy_file(sample / "RA" / "EXITINFO.BBS", before);
   int code = -1;
   for (int i = 0; i < 20 && code < 0; ++i) {
     term.Type("\r");
