@@ -206,6 +206,9 @@ struct HandOver {
   int as;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const HandOver& c, std::ostream* os) { *os << c.name; }
+
 class HandedOverLine : public ::testing::TestWithParam<HandOver> {};
 
 TEST_P(HandedOverLine, CallerAnswersEverything) {

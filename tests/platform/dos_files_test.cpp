@@ -47,6 +47,9 @@ struct OpenErrorCase {
   DosError error;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const OpenErrorCase& c, std::ostream* os) { *os << c.path << " mode " << int{c.mode}; }
+
 class OpenErrors : public DosFiles, public ::testing::WithParamInterface<OpenErrorCase> {};
 
 TEST_P(OpenErrors, ReportTheDosError) {

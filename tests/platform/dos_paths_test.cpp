@@ -16,6 +16,9 @@ struct MappingCase {
   std::optional<std::string> native;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.dos_path; }
+
 class PathMapping : public ::testing::TestWithParam<MappingCase> {};
 
 TEST_P(PathMapping, MapsWithoutLookingAtTheDisk) {
@@ -54,6 +57,9 @@ struct FullPathCase {
   const char* full;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const FullPathCase& c, std::ostream* os) { *os << c.given; }
+
 class FullPathTable : public ::testing::TestWithParam<FullPathCase> {};
 
 TEST_P(FullPathTable, KeepsSpellingAndSeparators) {
@@ -81,6 +87,9 @@ struct ResolveCase {
   const char* asked;
   const char* found;  // relative to the drive root
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.asked; }
 
 class ResolveTable : public ::testing::TestWithParam<ResolveCase> {};
 

@@ -21,6 +21,9 @@ struct SharingCase {
   DosError second_result;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const SharingCase& c, std::ostream* os) { *os << "mode " << int{c.first} << " then " << int{c.second}; }
+
 class SharingInOneProcess : public ::testing::TestWithParam<SharingCase> {};
 
 TEST_P(SharingInOneProcess, SecondOpenMeetsTheFirst) {

@@ -117,6 +117,9 @@ struct Argv0Case {
   const char* expected;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const Argv0Case& c, std::ostream* os) { *os << "\"" << c.argv0 << "\" in " << c.cwd; }
+
 class ProgramPathTable : public ::testing::TestWithParam<Argv0Case> {};
 
 TEST_P(ProgramPathTable, MakesAbsoluteWithoutTheDisk) {

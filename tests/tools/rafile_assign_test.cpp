@@ -30,6 +30,9 @@ struct GoodCase {
   std::vector<std::uint8_t> bytes;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.assignment; }
+
 class GoodAssignment : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodAssignment, StoresTheBytes) {
@@ -63,6 +66,9 @@ struct BadCase {
   std::string_view assignment;
   std::string_view message_part;
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.assignment; }
 
 class BadAssignment : public ::testing::TestWithParam<BadCase> {};
 
