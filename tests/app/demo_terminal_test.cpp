@@ -182,9 +182,9 @@ TEST(DemoInTerminal, RafileDiffShowsWhatTheDoorChanged) {
 
   std::filesystem::path after = sample / "RA" / "EXITINFO.BBS";
   int diff_code = -1;
-  std::string diff = CommandOutput(std::string(KOVI_BINARY_DIR "/tools/rafile diff '") + before.string() + "' '" +
-                                       after.string() + "' exitinfo",
-                                   diff_code);
+  const std::string command =
+      std::string(KOVI_BINARY_DIR "/tools/rafile diff '") + before.string() + "' '" + after.string() + "' exitinfo";
+  std::string diff = CommandOutput(command, diff_code);
   EXPECT_EQ(diff_code, 1) << diff;
   std::map<std::string, std::string> shown;
   for (std::size_t at = 0, end; (end = diff.find('\n', at)) != std::string::npos; at = end + 1) {

@@ -29,7 +29,9 @@ int Fail(std::ostream& err, const std::string& message) {
 Failure ChooseKind(Args paths, const std::string_view* given, const RecordKind*& kind) {
   if (given) {
     kind = FindRecordKind(*given);
-    if (!kind) return "no record file kind '" + std::string(*given) + "' (exitinfo, config, modem, limits, useron or language)";
+    if (!kind) {
+      return "no record file kind '" + std::string(*given) + "' (exitinfo, config, modem, limits, useron or language)";
+    }
     return std::nullopt;
   }
   for (std::string_view path : paths) {
@@ -101,7 +103,8 @@ int ShowCommand(Args args, std::ostream& out, std::ostream& err) {
   if (args.empty() || args.size() > 2) return Fail(err, "show needs a file and, unless its name tells, its kind");
   const RecordKind* kind = nullptr;
   RecordFile file;
-  if (Failure failed = ChooseKind(args.first(1), args.size() == 2 ? &args[1] : nullptr, kind)) return Fail(err, *failed);
+  const std::string_view* given = args.size() == 2 ? &args[1] : nullptr;
+  if (Failure failed = ChooseKind(args.first(1), given, kind)) return Fail(err, *failed);
   if (Failure failed = Load(*kind, args[0], file)) return Fail(err, *failed);
   for (std::span<const std::uint8_t> record : file.records) {
     if (kind->many) out << kRecordSeparator << "\n";
@@ -111,16 +114,21 @@ int ShowCommand(Args args, std::ostream& out, std::ostream& err) {
 }
 
 int DiffCommand(Args args, std::ostream& out, std::ostream& err) {
-  if (args.size() < 2 || args.size() > 3) return Fail(err, "diff needs two files and, unless their names tell, the kind");
+  if (args.size() < 2 || args.size() > 3) {
+    return Fail(err, "diff needs two files and, unless their names tell, the kind");
+  }
   const RecordKind* kind = nullptr;
   RecordFile a;
   RecordFile b;
-  if (Failure failed = ChooseKind(args.first(2), args.size() == 3 ? &args[2] : nullptr, kind)) return Fail(err, *failed);
+  const std::string_view* given = args.size() == 3 ? &args[2] : nullptr;
+  if (Failure failed = ChooseKind(args.first(2), given, kind)) return Fail(err, *failed);
   if (Failure failed = Load(*kind, args[0], a)) return Fail(err, *failed);
   if (Failure failed = Load(*kind, args[1], b)) return Fail(err, *failed);
   bool differs = false;
   std::size_t both = std::min(a.records.size(), b.records.size());
-  for (std::size_t i = 0; i < both; ++i) DiffRecord(*kind, a.records[i], b.records[i], RecordPrefix(*kind, i), out, differs);
+  for (std::size_t i = 0; i < both; ++i) {
+    DiffRecord(*kind, a.records[i], b.records[i], RecordPrefix(*kind, i), out, differs);
+  }
   for (std::size_t i = both; i < std::max(a.records.size(), b.records.size()); ++i) {
     differs = true;
     out << "record " << i + 1 << ": only in " << (i < a.records.size() ? args[0] : args[1]) << "\n";
