@@ -53,6 +53,9 @@ struct LineSetting {
   std::string path;        // Unix: the socket; Serial: the device
   bool telnet = false;
   bool utf8 = false;
+  // Fd: the descriptor was not open when the program started, so the number may since
+  // name one of the program's own descriptors; the line cannot be opened.
+  bool not_inherited = false;
   bool operator==(const LineSetting&) const = default;
 };
 

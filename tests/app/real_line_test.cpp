@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -53,10 +54,16 @@ class RemoteBbs {
   }
 
   // Starts the door with the line setting (none when empty); `give` is a descriptor to
-  // hand over as `as`.
+  // hand over as `as`, and with no `give`, `as` is a descriptor left closed.
   pid_t Start(const std::string& line, int give = -1, int as = -1) {
     pid_t pid = fork();
     if (pid == 0) {
+      if (capture_errors) {
+        int errors = open((root_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errors, 2);
+        close(errors);
+      }
+      if (give < 0 && as >= 0) close(as);
       if (give >= 0) {
         if (as == 0) {
           dup2(give, 0);
@@ -71,6 +78,7 @@ class RemoteBbs {
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
+        if (null > 1) close(null);
       }
       chdir((root_ / "RA").c_str());
       if (line.empty()) {
@@ -98,7 +106,13 @@ class RemoteBbs {
     return image;
   }
 
+  std::string Errors() const {
+    std::ifstream in(root_ / "stderr.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
   kovi::ExitInfoImage exit_info{};
+  bool capture_errors = false;  // the door's standard error goes to Errors()
 
  private:
   fs::path root_;
@@ -245,6 +259,22 @@ TEST(RealLine, Door32SysNamesTheInheritedSocket) {
   EXPECT_NE(caller.Got().find("\xff\xfc\x06"), std::string::npos);
   EXPECT_EQ(WaitForExit(door), 0);
   ExpectAnswersArrived(bbs);
+}
+
+// A BBS that names a descriptor it did not hand over: the door's own descriptors may
+// have taken that number since, but the door still finds no line and ends at once.
+TEST(RealLine, ADescriptorNotHandedOverIsNoLine) {
+  RemoteBbs bbs;
+  bbs.capture_errors = true;
+  const auto started = Clock::now();
+  pid_t door = bbs.Start("fd:3", -1, 3);
+  EXPECT_EQ(WaitForExit(door), 0);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+  std::printf("door without its line ended after %lld ms\n", static_cast<long long>(took.count()));
+  EXPECT_LT(took, 10s);
+  EXPECT_NE(bbs.Errors().find("KOVI_LINE: fd:3: Bad file descriptor"), std::string::npos) << bbs.Errors();
+  EXPECT_NE(bbs.Errors().find("Unable to initialize fossil driver!!"), std::string::npos) << bbs.Errors();
+  EXPECT_EQ(bbs.Log().find("Carrier lost."), std::string::npos) << bbs.Log();
 }
 
 // A caller who hangs up: the door notices at its next look at the line, logs the carrier
