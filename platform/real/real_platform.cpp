@@ -97,6 +97,7 @@ RealPlatform::RealPlatform(Key, const Settings& settings, std::string cwd, std::
   BlockSignals();
   if (settings_.console == ConsoleKind::Tty) {
     terminal_ = TerminalMode::Enter(STDOUT_FILENO);
+    if (terminal_) WatchResize();
     const bool line_on_stdin = settings_.line.backend == LineSetting::Backend::Fd && settings_.line.fd == 0;
     if (terminal_ && !line_on_stdin && StdinIsConsoleTerminal()) key_fd_ = STDIN_FILENO;
   }

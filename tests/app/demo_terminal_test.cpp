@@ -35,9 +35,14 @@ bool SameTerminal(const termios& a, const termios& b) {
 
 class Terminal {
  public:
-  Terminal() {
-    winsize size{25, 80, 0, 0};
+  explicit Terminal(unsigned short rows = 25, unsigned short cols = 80) {
+    winsize size{rows, cols, 0, 0};
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "no pty";
+  }
+  // As a terminal window resized by its user: the program gets SIGWINCH.
+  void Resize(unsigned short rows, unsigned short cols) {
+    winsize size{rows, cols, 0, 0};
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
   }
   ~Terminal() {
     if (pid_ > 0) {
@@ -201,6 +206,33 @@ TEST(DemoInTerminal, RafileDiffShowsWhatTheDoorChanged) {
   // visible (NORMAL_FLAG B1 set, NORMAL_LEVEL 20 given).
   EXPECT_EQ(shown["UserFlags"], "A1 -> B1") << diff;
   EXPECT_EQ(shown["UserSecurity"], "10 -> 20") << diff;
+  std::filesystem::remove_all(sample);
+}
+
+// The door in a terminal one row short of its screen: a notice on the last row instead of
+// a silently lost status line, and the whole screen once the window is large enough,
+// drawn at once while the door waits for a key.
+TEST(DemoInTerminal, ASmallTerminalGetsANoticeAndTheWholeScreenOnceEnlarged) {
+  std::filesystem::path sample =
+      std::filesystem::temp_directory_path() / ("norvel-small-" + std::to_string(std::random_device{}()));
+  Terminal term(24, 80);
+  term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
+  ASSERT_TRUE(term.ReadUntil("Terminal 80x24 is too small: the console needs 80x25", 20s)) << term.Output();
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  term.ReadUntil("\x01never", 500ms);  // the door has drawn its screen and waits
+  const std::size_t before = term.Output().size();
+  EXPECT_EQ(term.Output().find("\x1b[25"), std::string::npos) << "no row 25 on a terminal of 24";
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.ReadUntil("\x1b[25", 10s)) << term.Output().substr(before);
+  const std::string redrawn = term.Output().substr(before);
+  EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos) << redrawn;
+  EXPECT_NE(redrawn.find("NORVEL v1.0"), std::string::npos) << redrawn;
+  int code = -1;
+  for (int i = 0; i < 20 && code < 0; ++i) {
+    term.Type("\r");
+    code = term.WaitForExit(300ms);
+  }
+  EXPECT_EQ(code, 0) << term.Output();
   std::filesystem::remove_all(sample);
 }
 
