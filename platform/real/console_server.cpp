@@ -62,7 +62,10 @@ void ConsoleServer::Detach() {
   sent_.reset();
 }
 
+// The attached viewer is read first, so that one which has left (a snapshot, say) is
+// gone before a new connection is looked at and turned away for it.
 void ConsoleServer::Poll() {
+  ReadViewer();
   for (;;) {
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) break;
@@ -73,6 +76,10 @@ void ConsoleServer::Poll() {
       sent_.reset();
     }
   }
+  ReadViewer();
+}
+
+void ConsoleServer::ReadViewer() {
   while (viewer_fd_ >= 0) {
     std::array<char, 512> buffer{};
     const ssize_t n = ::recv(viewer_fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);

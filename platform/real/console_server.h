@@ -43,6 +43,7 @@ class ConsoleServer {
 
  private:
   void Detach();
+  void ReadViewer();  // takes its keys; detaches it when it has left
 
   int listen_fd_;
   int viewer_fd_ = -1;

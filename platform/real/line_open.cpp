@@ -49,6 +49,7 @@ OpenedLine OpenLine(const LineSetting& setting, int wake_fd) {
     case Backend::Stdio:
       return Inherited(STDIN_FILENO, STDOUT_FILENO, "stdio");
     case Backend::Fd:
+      if (setting.not_inherited) return LineFailure("fd:" + std::to_string(setting.fd), EBADF);
       return Inherited(setting.fd, setting.fd, "fd:" + std::to_string(setting.fd));
     case Backend::Tcp:
       return ConnectTcp(setting.host, setting.port, wake_fd);

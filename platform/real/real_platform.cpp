@@ -2,6 +2,7 @@
 // environment and running programs.
 #include "platform/real/real_platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,8 +68,11 @@ std::variant<std::unique_ptr<RealPlatform>, std::string> RealPlatform::Create(in
                                                                                char** argv) {
   const auto cwd = CurrentDirectory();
   if (!cwd) return std::string("The current directory cannot be read: ") + std::strerror(errno);
-  auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0);
+  auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0, *cwd);
   if (auto* error = std::get_if<std::string>(&settings)) return std::move(*error);
+  // Checked before the platform opens any descriptor of its own.
+  LineSetting& line = std::get<Settings>(settings).line;
+  if (line.backend == LineSetting::Backend::Fd) line.not_inherited = ::fcntl(line.fd, F_GETFD) < 0;
   const std::string_view argv0 = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   auto platform = std::make_unique<RealPlatform>(Key{}, std::get<Settings>(settings), *cwd,
                                                  ProgramPathFromArgv0(argv0, *cwd, EnvValue("PATH")));
@@ -93,6 +97,7 @@ RealPlatform::RealPlatform(Key, const Settings& settings, std::string cwd, std::
   BlockSignals();
   if (settings_.console == ConsoleKind::Tty) {
     terminal_ = TerminalMode::Enter(STDOUT_FILENO);
+    if (terminal_) WatchResize();
     const bool line_on_stdin = settings_.line.backend == LineSetting::Backend::Fd && settings_.line.fd == 0;
     if (terminal_ && !line_on_stdin && StdinIsConsoleTerminal()) key_fd_ = STDIN_FILENO;
   }

@@ -85,6 +85,10 @@ class RealPlatform : public Platform {
   std::vector<std::string> ProgramEnvironment() const;
   void BlockSignals();
   void RestoreSignals();
+  // SIGWINCH through its own signalfd while the console is in this terminal, so that a
+  // resized terminal is drawn again at once, even while the program rests.
+  void WatchResize();
+  void TakeResize();
 
   Settings settings_;
   ConsoleGrid grid_;
@@ -107,6 +111,7 @@ class RealPlatform : public Platform {
   // The signal descriptor read at once, whatever the last look was.
   Signal ReadSignal();
   int signal_fd_ = -1;
+  int resize_fd_ = -1;
   static constexpr std::int64_t kSignalLookIntervalMs = 5;
   static constexpr std::int64_t kModemLookMs = 200;  // a serial line's DCD, while waiting
   std::int64_t next_signal_look_ms_ = 0;  // TakeSignal reads the descriptor from then on

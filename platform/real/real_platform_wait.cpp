@@ -56,14 +56,16 @@ bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
   // A negative descriptor is not watched: no terminal keys, no line. The line's output
   // side, when it has one of its own, is watched only for the caller's side closing.
   const bool line = with_line && line_;
-  std::array<pollfd, 6> fds{{{signal_fd_, POLLIN, 0},
+  std::array<pollfd, 7> fds{{{signal_fd_, POLLIN, 0},
                              {key_fd_, POLLIN, 0},
                              {line ? line_->WaitFd() : -1, POLLIN, 0},
                              {server_ ? server_->ListenFd() : -1, POLLIN, 0},
                              {server_ ? server_->ViewerFd() : -1, POLLIN, 0},
-                             {line ? line_->WatchedWriteFd() : -1, 0, 0}}};
+                             {line ? line_->WatchedWriteFd() : -1, 0, 0},
+                             {resize_fd_, POLLIN, 0}}};
   if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;  // timeout, or EINTR
   if (line && (fds[5].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) line_->OutputGone();
+  if ((fds[6].revents & POLLIN) != 0) TakeResize();
   ReadTerminal();
   // A viewer that attached is shown the screen at once.
   if (server_ && (fds[3].revents & POLLIN) != 0) Present();
@@ -126,7 +128,25 @@ void RealPlatform::BlockSignals() {
   ::sigaction(SIGPIPE, &ignore, &saved_sigpipe_);
 }
 
+void RealPlatform::WatchResize() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGWINCH);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);  // saved_mask_ already holds the mask to restore
+  resize_fd_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+// The renderer asks the terminal's size at each frame; the frame after a change draws
+// everything.
+void RealPlatform::TakeResize() {
+  signalfd_siginfo info{};
+  while (::read(resize_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+  }
+  Present();
+}
+
 void RealPlatform::RestoreSignals() {
+  if (resize_fd_ >= 0) ::close(resize_fd_);
   if (signal_fd_ >= 0) {
     while (ReadSignal() != Signal::None) {
     }  // taken now, so that unblocking does not deliver them to a program that is ending

@@ -2,6 +2,8 @@
 // text made from the settings table.
 #include "platform/real/settings.h"
 
+#include "platform/real/settings_door32.h"
+
 #include <sys/stat.h>
 
 namespace platform {
@@ -56,12 +58,18 @@ std::variant<ConsoleSetting, std::string> ParseConsoleSetting(std::string_view v
   return "KOVI_CONSOLE: \"" + std::string(value) + "\" is not valid; expected tty, socket:PATH or none";
 }
 
-std::variant<Settings, std::string> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal) {
+std::variant<Settings, std::string> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal,
+                                                 const std::string& start_directory) {
   Settings s;
-  if (const auto line = Get(env, "KOVI_LINE")) {
-    auto parsed = ParseLineSetting(*line);
-    if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
-    s.line = std::get<LineSetting>(parsed);
+  std::optional<std::variant<LineSetting, std::string>> line;
+  if (const auto value = Get(env, "KOVI_LINE")) {
+    line = ParseLineSetting(*value);
+  } else if (const auto door32 = start_directory.empty() ? std::nullopt : FindDoor32(start_directory)) {
+    line = ReadDoor32Line(*door32);
+  }
+  if (line) {
+    if (auto* error = std::get_if<std::string>(&*line)) return std::move(*error);
+    s.line = std::get<LineSetting>(*line);
   }
   ConsoleSetting console;
   if (const auto value = Get(env, "KOVI_CONSOLE")) {

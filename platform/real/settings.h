@@ -29,8 +29,10 @@ inline constexpr std::array kSettings = {
     SettingInfo{"KOVI_LINE", SettingKind::Line,
                 "stdio | fd:N | tcp:HOST:PORT | unix:PATH | listen:[HOST:]PORT | serial:DEVICE, "
                 "each optionally followed by ,telnet and/or ,utf8",
-                "unset: no driver",
-                "How the caller's line (the FOSSIL port) is reached; unset, no driver answers."},
+                "unset: the line a DOOR32.SYS names, else no driver",
+                "How the caller's line (the FOSSIL port) is reached. Unset, a DOOR32.SYS (any case) in the "
+                "start directory chooses: comm type 0 no line, 2 its socket handle as fd:N,telnet, any "
+                "other a message; with neither, no driver answers."},
     SettingInfo{"KOVI_CONSOLE", SettingKind::Console, "tty | socket:PATH | none",
                 "tty when standard output is a terminal that KOVI_LINE does not use (stdio, fd:1), else none",
                 "Where the local console is shown: in this terminal; served on a Unix socket "
@@ -51,6 +53,9 @@ struct LineSetting {
   std::string path;        // Unix: the socket; Serial: the device
   bool telnet = false;
   bool utf8 = false;
+  // Fd: the descriptor was not open when the program started, so the number may since
+  // name one of the program's own descriptors; the line cannot be opened.
+  bool not_inherited = false;
   bool operator==(const LineSetting&) const = default;
 };
 
@@ -74,8 +79,10 @@ std::variant<LineSetting, std::string> ParseLineSetting(std::string_view value);
 std::variant<ConsoleSetting, std::string> ParseConsoleSetting(std::string_view value);
 
 // All settings from `env` (an empty value counts as unset). `stdout_is_terminal` decides
-// the console's default.
-std::variant<Settings, std::string> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal);
+// the console's default. With KOVI_LINE unset, a DOOR32.SYS in `start_directory` (when
+// one is given) chooses the line.
+std::variant<Settings, std::string> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal,
+                                                 const std::string& start_directory = {});
 
 // Every setting with its values, default and help, one paragraph each.
 std::string FormatSettingsHelp();

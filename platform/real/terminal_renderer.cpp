@@ -2,6 +2,8 @@
 // moves and SGR changes chosen by their length in bytes.
 #include "platform/real/terminal_renderer.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -55,7 +57,23 @@ std::string SgrColours(std::uint8_t attr) {
   return std::to_string(fg) + ";" + std::to_string(40 + kAnsiColour[(attr >> 4) & 7]);
 }
 
+constexpr std::uint8_t kNoticeAttribute = 0x70;  // black on light grey
+
+bool Known(TerminalSize size) { return size.rows > 0 && size.cols > 0; }
+
+std::string NoticeText(TerminalSize size) {
+  return "Terminal " + std::to_string(size.cols) + "x" + std::to_string(size.rows) +
+         " is too small: the console needs " + std::to_string(ConsoleGrid::kCols) + "x" +
+         std::to_string(ConsoleGrid::kRows) + ", enlarge it to see every row";
+}
+
 }  // namespace
+
+TerminalSize QueryTerminalSize(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
+  return {ws.ws_row, ws.ws_col};
+}
 
 void TerminalRenderer::SetAttribute(std::string& out, std::uint8_t attr) {
   if (attr_ == attr) return;
@@ -103,20 +121,38 @@ void TerminalRenderer::DrawCell(std::string& out, const ConsoleGrid& grid, int x
   SetAttribute(out, grid.AttrAt(x, y));
   AppendCp437(out, grid.CharAt(x, y));
   // After the last column the terminal may hold a pending wrap: the position is unknown.
-  x_ = x < ConsoleGrid::kCols ? x + 1 : 0;
+  x_ = x < cols_ ? x + 1 : 0;
   if (x_ == 0) y_ = 0;
 }
 
-std::string TerminalRenderer::Frame(const ConsoleGrid& grid, bool cursor_visible, bool bell) {
+// The notice on the terminal's last row, cut to its width.
+void TerminalRenderer::DrawNotice(std::string& out, const ConsoleGrid& grid) {
+  const std::string text = NoticeText(size_).substr(0, static_cast<std::size_t>(size_.cols));
+  MoveTo(out, grid, 1, size_.rows);
+  SetAttribute(out, kNoticeAttribute);
+  out += text;
+  x_ = static_cast<int>(text.size()) < size_.cols ? static_cast<int>(text.size()) + 1 : 0;
+  if (x_ == 0) y_ = 0;
+}
+
+std::string TerminalRenderer::Frame(const ConsoleGrid& grid, bool cursor_visible, bool bell, TerminalSize size) {
   std::string out;
+  if (size != size_) {
+    size_ = size;
+    too_small_ = Known(size) && (size.rows < ConsoleGrid::kRows || size.cols < ConsoleGrid::kCols);
+    rows_ = too_small_ ? std::min(ConsoleGrid::kRows, size.rows - 1) : ConsoleGrid::kRows;
+    cols_ = too_small_ ? std::min(ConsoleGrid::kCols, size.cols) : ConsoleGrid::kCols;
+    drawn_valid_ = false;
+  }
   if (!drawn_valid_) {
     out = "\033[0m\033[2J";
     attr_.reset();
     x_ = y_ = 0;
+    if (too_small_) DrawNotice(out, grid);
   }
   const auto memory = grid.Memory();
-  for (int y = 1; y <= ConsoleGrid::kRows; ++y) {
-    for (int x = 1; x <= ConsoleGrid::kCols; ++x) {
+  for (int y = 1; y <= rows_; ++y) {
+    for (int x = 1; x <= cols_; ++x) {
       const std::size_t at = static_cast<std::size_t>(y - 1) * ConsoleGrid::kCols * 2 +
                              static_cast<std::size_t>(x - 1) * 2;
       if (drawn_valid_ && drawn_[at] == memory[at] && drawn_[at + 1] == memory[at + 1]) continue;
@@ -125,7 +161,9 @@ std::string TerminalRenderer::Frame(const ConsoleGrid& grid, bool cursor_visible
   }
   std::copy(memory.begin(), memory.end(), drawn_.begin());
   drawn_valid_ = true;
-  MoveTo(out, grid, grid.WindowLeft() + grid.WhereX() - 1, grid.WindowTop() + grid.WhereY() - 1);
+  // A cursor the terminal cannot show waits at the edge of what it shows.
+  MoveTo(out, grid, std::min(grid.WindowLeft() + grid.WhereX() - 1, cols_),
+         std::min(grid.WindowTop() + grid.WhereY() - 1, std::max(rows_, 1)));
   if (cursor_visible_ != cursor_visible) {
     out += cursor_visible ? "\033[?25h" : "\033[?25l";
     cursor_visible_ = cursor_visible;
@@ -135,7 +173,7 @@ std::string TerminalRenderer::Frame(const ConsoleGrid& grid, bool cursor_visible
 }
 
 void TerminalRenderer::Present(int fd, ConsoleGrid& grid, bool cursor_visible) {
-  const std::string frame = Frame(grid, cursor_visible, grid.TakeBells() > 0);
+  const std::string frame = Frame(grid, cursor_visible, grid.TakeBells() > 0, QueryTerminalSize(fd));
   if (!frame.empty()) WriteAll(fd, frame);
 }
 

@@ -24,6 +24,9 @@ struct DropCase {
   std::uint8_t flags_a;    // set A of the flags written back
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
 class CarrierLoss : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(CarrierLoss, EndsTheSessionWithTheChangesMadeSoFar) {

@@ -13,10 +13,16 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <sys/ioctl.h>
+
+#include "kit/session/exit_info.h"
 
 namespace {
 
@@ -29,9 +35,14 @@ bool SameTerminal(const termios& a, const termios& b) {
 
 class Terminal {
  public:
-  Terminal() {
-    winsize size{25, 80, 0, 0};
+  explicit Terminal(unsigned short rows = 25, unsigned short cols = 80) {
+    winsize size{rows, cols, 0, 0};
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "no pty";
+  }
+  // As a terminal window resized by its user: the program gets SIGWINCH.
+  void Resize(unsigned short rows, unsigned short cols) {
+    winsize size{rows, cols, 0, 0};
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
   }
   ~Terminal() {
     if (pid_ > 0) {
@@ -165,6 +176,102 @@ TEST(DoorInTerminal, StoppedAtOnceLeavesItsReasonOnTheTerminal) {
   EXPECT_NE(after.find("Config.RA: tried " + (empty / "Config.RA").string()), std::string::npos) << after;
   EXPECT_NE(after.find("RA is not set"), std::string::npos) << after;
   std::filesystem::remove_all(empty);
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a command printed on its standard output, and its exit code.
+std::string CommandOutput(const std::string& command, int& code) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buf[4096];
+  for (std::size_t n; pipe && (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  int status = pipe ? pclose(pipe) : -1;
+  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+// The names of the fields whose bytes differ between two EXITINFO.BBS images; a numbered
+// menu entry counts under the name of its table.
+std::set<std::string> ChangedFields(const std::string& a, const std::string& b) {
+  std::set<std::string> changed;
+  for (const kovi::NamedField& field : kovi::exit_info::kFields) {
+    if (a.compare(field.spec.offset, field.spec.width, b, field.spec.offset, field.spec.width) != 0) {
+      changed.insert(std::string(field.name));
+    }
+  }
+  return changed;
+}
+
+// "rafile diff" of the caller's record before and after the demo shows exactly the fields
+// the door changed, each as "Name: OLD -> NEW".
+TEST(DemoInTerminal, RafileDiffShowsWhatTheDoorChanged) {
+  std::filesystem::path sample =
+      std::filesystem::temp_directory_path() / ("norvel-diff-" + std::to_string(std::random_device{}()));
+  Terminal term;
+  term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  // The copy the sample script keeps of the record the BBS handed over.
+  std::filesystem::path before = sample / "EXITINFO.BEFORE";
+  int code = -1;
+  for (int i = 0; i < 20 && code < 0; ++i) {
+    term.Type("\r");
+    code = term.WaitForExit(300ms);
+  }
+  ASSERT_EQ(code, 0) << term.Output();
+
+  std::filesystem::path after = sample / "RA" / "EXITINFO.BBS";
+  int diff_code = -1;
+  const std::string command =
+      std::string(KOVI_BINARY_DIR "/tools/rafile diff '") + before.string() + "' '" + after.string() + "' exitinfo";
+  std::string diff = CommandOutput(command, diff_code);
+  EXPECT_EQ(diff_code, 1) << diff;
+  std::map<std::string, std::string> shown;
+  for (std::size_t at = 0, end; (end = diff.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = diff.substr(at, end - at);
+    std::size_t colon = line.find(": ");
+    ASSERT_NE(colon, std::string::npos) << line;
+    std::string name = line.substr(0, colon);
+    shown[name.substr(0, name.find('.'))] = line.substr(colon + 2);
+  }
+  std::set<std::string> names;
+  for (const auto& [name, change] : shown) names.insert(name);
+  EXPECT_EQ(names, ChangedFields(FileBytes(before), FileBytes(after))) << diff;
+  // Enter on everything: the rules accepted (START_FLAG A1 cleared), the caller stays
+  // visible (NORMAL_FLAG B1 set, NORMAL_LEVEL 20 given).
+  EXPECT_EQ(shown["UserFlags"], "A1 -> B1") << diff;
+  EXPECT_EQ(shown["UserSecurity"], "10 -> 20") << diff;
+  std::filesystem::remove_all(sample);
+}
+
+// The door in a terminal one row short of its screen: a notice on the last row instead of
+// a silently lost status line, and the whole screen once the window is large enough,
+// drawn at once while the door waits for a key.
+TEST(DemoInTerminal, ASmallTerminalGetsANoticeAndTheWholeScreenOnceEnlarged) {
+  std::filesystem::path sample =
+      std::filesystem::temp_directory_path() / ("norvel-small-" + std::to_string(std::random_device{}()));
+  Terminal term(24, 80);
+  term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
+  ASSERT_TRUE(term.ReadUntil("Terminal 80x24 is too small: the console needs 80x25", 20s)) << term.Output();
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  term.ReadUntil("\x01never", 500ms);  // the door has drawn its screen and waits
+  const std::size_t before = term.Output().size();
+  EXPECT_EQ(term.Output().find("\x1b[25"), std::string::npos) << "no row 25 on a terminal of 24";
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.ReadUntil("\x1b[25", 10s)) << term.Output().substr(before);
+  const std::string redrawn = term.Output().substr(before);
+  EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos) << redrawn;
+  EXPECT_NE(redrawn.find("NORVEL v1.0"), std::string::npos) << redrawn;
+  int code = -1;
+  for (int i = 0; i < 20 && code < 0; ++i) {
+    term.Type("\r");
+    code = term.WaitForExit(300ms);
+  }
+  EXPECT_EQ(code, 0) << term.Output();
+  std::filesystem::remove_all(sample);
 }
 
 // The BBS ends a door with SIGTERM, or with SIGHUP when the caller is gone: the session

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -47,14 +48,28 @@ class RemoteBbs {
   }
   ~RemoteBbs() { fs::remove_all(root_); }
 
-  // Starts the door with the line setting; `give` is a descriptor to hand over as `as`.
+  // A file the BBS leaves in the directory it starts the door in.
+  void WriteInStartDirectory(const std::string& name, const std::string& contents) const {
+    std::ofstream(root_ / "RA" / name, std::ios::binary) << contents;
+  }
+
+  // Starts the door with the line setting (none when empty); `give` is a descriptor to
+  // hand over as `as`, and with no `give`, `as` is a descriptor left closed.
   pid_t Start(const std::string& line, int give = -1, int as = -1) {
     pid_t pid = fork();
     if (pid == 0) {
+      if (capture_errors) {
+        int errors = open((root_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errors, 2);
+        close(errors);
+      }
+      if (give < 0 && as >= 0) close(as);
       if (give >= 0) {
         if (as == 0) {
           dup2(give, 0);
           dup2(give, 1);
+        } else if (give == as) {
+          fcntl(give, F_SETFD, 0);  // already in place: only keep it open across exec
         } else {
           dup2(give, as);
         }
@@ -63,9 +78,14 @@ class RemoteBbs {
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
+        if (null > 1) close(null);
       }
       chdir((root_ / "RA").c_str());
-      setenv("KOVI_LINE", line.c_str(), 1);
+      if (line.empty()) {
+        unsetenv("KOVI_LINE");
+      } else {
+        setenv("KOVI_LINE", line.c_str(), 1);
+      }
       setenv("KOVI_CONSOLE", "none", 1);
       std::string door = (root_ / "DOOR" / "norvel").string();
       execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
@@ -86,7 +106,13 @@ class RemoteBbs {
     return image;
   }
 
+  std::string Errors() const {
+    std::ifstream in(root_ / "stderr.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
   kovi::ExitInfoImage exit_info{};
+  bool capture_errors = false;  // the door's standard error goes to Errors()
 
  private:
   fs::path root_;
@@ -194,6 +220,9 @@ struct HandOver {
   int as;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const HandOver& c, std::ostream* os) { *os << c.name; }
+
 class HandedOverLine : public ::testing::TestWithParam<HandOver> {};
 
 TEST_P(HandedOverLine, CallerAnswersEverything) {
@@ -211,6 +240,42 @@ TEST_P(HandedOverLine, CallerAnswersEverything) {
 INSTANTIATE_TEST_SUITE_P(Ways, HandedOverLine,
                          ::testing::Values(HandOver{"Stdio", "stdio", 0}, HandOver{"InheritedSocket", "fd:3", 3}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A BBS that writes DOOR32.SYS with comm type 2 and hands the connected socket over by
+// its number: with KOVI_LINE unset the door takes the caller's line from the file.
+TEST(RealLine, Door32SysNamesTheInheritedSocket) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  RemoteBbs bbs;
+  bbs.WriteInStartDirectory("door32.sys",
+                            "2\r\n4\r\n38400\r\nSample BBS 1.0\r\n1\r\nLine Caller\r\nLine\r\n5\r\n30\r\n1\r\n1\r\n");
+  pid_t door = bbs.Start("", pair[1], 4);
+  close(pair[1]);
+  Caller caller(pair[0]);
+  // The line speaks telnet: a request for an option the door does not do (timing mark)
+  // is refused, and the caller's telnet Enter is one key.
+  caller.Press("\xff\xfd\x06");
+  AnswerEverything(caller, std::string("\r\0", 2));
+  EXPECT_NE(caller.Got().find("\xff\xfc\x06"), std::string::npos);
+  EXPECT_EQ(WaitForExit(door), 0);
+  ExpectAnswersArrived(bbs);
+}
+
+// A BBS that names a descriptor it did not hand over: the door's own descriptors may
+// have taken that number since, but the door still finds no line and ends at once.
+TEST(RealLine, ADescriptorNotHandedOverIsNoLine) {
+  RemoteBbs bbs;
+  bbs.capture_errors = true;
+  const auto started = Clock::now();
+  pid_t door = bbs.Start("fd:3", -1, 3);
+  EXPECT_EQ(WaitForExit(door), 0);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+  std::printf("door without its line ended after %lld ms\n", static_cast<long long>(took.count()));
+  EXPECT_LT(took, 10s);
+  EXPECT_NE(bbs.Errors().find("KOVI_LINE: fd:3: Bad file descriptor"), std::string::npos) << bbs.Errors();
+  EXPECT_NE(bbs.Errors().find("Unable to initialize fossil driver!!"), std::string::npos) << bbs.Errors();
+  EXPECT_EQ(bbs.Log().find("Carrier lost."), std::string::npos) << bbs.Log();
+}
 
 // A caller who hangs up: the door notices at its next look at the line, logs the carrier
 // loss and ends, leaving no process behind, with the answer given so far written back.

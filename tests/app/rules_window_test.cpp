@@ -51,6 +51,9 @@ struct PagingCase {
   std::vector<std::string> shown;  // at each key
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
 class RulesPaging : public ::testing::TestWithParam<PagingCase> {};
 
 TEST_P(RulesPaging, ShowsThePagesInTurn) {

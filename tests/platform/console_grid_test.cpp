@@ -40,6 +40,9 @@ struct GridCase {
   int x, y;  // the cursor afterwards, in the window
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
 const GridCase kCases[] = {
     {"cursor outside the window is ignored",
      [](ConsoleGrid& g) {

@@ -103,6 +103,26 @@ TEST_F(ConsoleServerTest, ASecondViewerIsTurnedAwayWhileOneWatches) {
   close(second);
 }
 
+// A viewer that left (such as a snapshot) makes room for the next one even when both the
+// leaving and the new connection are noticed at the same look, and its last keys count.
+TEST_F(ConsoleServerTest, AViewerThatLeftMakesRoomForTheNextAtOnce) {
+  auto server = Open();
+  int first = Attach();
+  server->Poll();
+  ASSERT_TRUE(server->Attached());
+  ASSERT_EQ(send(first, "a", 1, 0), 1);
+  close(first);
+  int second = Attach();
+  server->Poll();
+  EXPECT_TRUE(server->Attached());
+  ASSERT_EQ(send(second, "b", 1, 0), 1);
+  server->Poll();
+  EXPECT_EQ(server->TakeKeys(), "ab");
+  server->Present(ConsoleGrid{}, true, 0);
+  EXPECT_TRUE(Receive(second).has_value()) << "the new viewer is shown the screen";
+  close(second);
+}
+
 TEST_F(ConsoleServerTest, ReplacesAnOldSocketButNoOtherFile) {
   Open().reset();
   { auto again = Open(); }

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "tests/harness/case_names.h"
 #include "platform/dos_files.h"
 #include "tests/platform/files_test_support.h"
 
@@ -47,6 +48,11 @@ struct OpenErrorCase {
   DosError error;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const OpenErrorCase& c, std::ostream* os) {
+  *os << kovi::testing::CaseLabel(c.path) << "_mode_" << int{c.mode};
+}
+
 class OpenErrors : public DosFiles, public ::testing::WithParamInterface<OpenErrorCase> {};
 
 TEST_P(OpenErrors, ReportTheDosError) {
@@ -66,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenErrorCase{"Config.Dir", 0x00, DosError::AccessDenied},
                       OpenErrorCase{"Config.Dir", 0x12, DosError::AccessDenied},
                       OpenErrorCase{"RA\\CONFIG.RA", 0x03, DosError::InvalidAccess},
-                      OpenErrorCase{"RA\\CONFIG.RA", 0x52, DosError::InvalidAccess}));
+                      OpenErrorCase{"RA\\CONFIG.RA", 0x52, DosError::InvalidAccess}),
+    kovi::testing::NumberedCaseName());
 
 TEST_F(DosFiles, ReadAccessNeverWritesEvenWhenTheLockNeedsAWritableDescriptor) {
   dir_.WriteFile("EXITINFO.BBS", "record");

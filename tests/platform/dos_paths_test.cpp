@@ -2,6 +2,7 @@
 // case-insensitive lookup, and full paths in the spelling they were given.
 #include <gtest/gtest.h>
 
+#include "tests/harness/case_names.h"
 #include "platform/dos_files.h"
 #include "tests/platform/files_test_support.h"
 
@@ -15,6 +16,9 @@ struct MappingCase {
   const char* dos_path;
   std::optional<std::string> native;
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << kovi::testing::CaseLabel(c.dos_path); }
 
 class PathMapping : public ::testing::TestWithParam<MappingCase> {};
 
@@ -47,12 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"", "/home/node1"},
         MappingCase{".", "/home/node1"},
         MappingCase{"/etc/ra/x", "/etc/ra/x"},
-        MappingCase{"\\tmp\\x", "/tmp/x"}));
+        MappingCase{"\\tmp\\x", "/tmp/x"}),
+    kovi::testing::NumberedCaseName());
 
 struct FullPathCase {
   const char* given;
   const char* full;
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const FullPathCase& c, std::ostream* os) { *os << kovi::testing::CaseLabel(c.given); }
 
 class FullPathTable : public ::testing::TestWithParam<FullPathCase> {};
 
@@ -73,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FullPathCase{"C:RA", "C:\\RA"},
                       FullPathCase{"C:ra/x", "C:/ra/x"},
                       FullPathCase{"C:", "C:\\"},
-                      FullPathCase{"/srv/x/../y", "/srv/x/../y"}));
+                      FullPathCase{"/srv/x/../y", "/srv/x/../y"}),
+    kovi::testing::NumberedCaseName());
 
 // On-disk lookup: each component exactly first, then without regard to case.
 struct ResolveCase {
@@ -81,6 +90,9 @@ struct ResolveCase {
   const char* asked;
   const char* found;  // relative to the drive root
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const ResolveCase& c, std::ostream* os) { *os << kovi::testing::CaseLabel(c.asked); }
 
 class ResolveTable : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -104,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Names that exist in no case keep the given spelling, from there on.
         ResolveCase{{"RA/x"}, "C:\\ra\\NewDir\\File.Txt", "RA/NewDir/File.Txt"},
         ResolveCase{{"RA/x"}, "C:\\Missing\\RA", "Missing/RA"},
-        ResolveCase{{"RA/NODE1/x"}, "c:\\ra\\node1\\..\\Node1\\X", "RA/NODE1/x"}));
+        ResolveCase{{"RA/NODE1/x"}, "c:\\ra\\node1\\..\\Node1\\X", "RA/NODE1/x"}),
+    kovi::testing::NumberedCaseName());
 
 TEST(Resolve, UnmappedDriveIsNothing) {
   const DosFileSystem files("/tmp", EnvOf({}));

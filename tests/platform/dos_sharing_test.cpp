@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/case_names.h"
 #include "platform/dos_files.h"
 #include "tests/platform/files_test_support.h"
 
@@ -20,6 +21,9 @@ struct SharingCase {
   std::uint8_t second;
   DosError second_result;
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const SharingCase& c, std::ostream* os) { *os << "mode_" << int{c.first} << "_then_" << int{c.second}; }
 
 class SharingInOneProcess : public ::testing::TestWithParam<SharingCase> {};
 
@@ -55,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         SharingCase{0x42, 0x12, DosError::None},
         SharingCase{0x40, 0x42, DosError::None},
         SharingCase{0x00, 0x12, DosError::None},
-        SharingCase{0x12, 0x00, DosError::None}));
+        SharingCase{0x12, 0x00, DosError::None}),
+    kovi::testing::NumberedCaseName());
 
 // A pipe of one-byte messages between a test and its child process.
 class Signals {

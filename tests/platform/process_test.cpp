@@ -1,4 +1,5 @@
 // Running programs without a shell, and finding the program's own path from argv[0].
+#include "tests/harness/case_names.h"
 #include "platform/real/process.h"
 
 #include <signal.h>
@@ -117,6 +118,11 @@ struct Argv0Case {
   const char* expected;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const Argv0Case& c, std::ostream* os) {
+  *os << kovi::testing::CaseLabel(c.argv0) << "_in_" << kovi::testing::CaseLabel(c.cwd);
+}
+
 class ProgramPathTable : public ::testing::TestWithParam<Argv0Case> {};
 
 TEST_P(ProgramPathTable, MakesAbsoluteWithoutTheDisk) {
@@ -131,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Argv0Case{"bin//./norvel", "/nonexistent/door", "/nonexistent/door/bin/norvel"},
                       Argv0Case{"../norvel", "/nonexistent/door", "/nonexistent/norvel"},
                       Argv0Case{"../../../norvel", "/nonexistent", "/norvel"},
-                      Argv0Case{"", "/home/door", ""}));
+                      Argv0Case{"", "/home/door", ""}),
+    kovi::testing::NumberedCaseName());
 
 class ProgramPathOnDisk : public ::testing::Test {
  protected:

@@ -22,6 +22,9 @@ struct KeyCase {
   std::string keys;                // PC key bytes expected
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
 
 const KeyCase kCases[] = {

@@ -123,4 +123,68 @@ TEST(TerminalRenderer, RedrawsEverythingAfterInvalidate) {
   EXPECT_EQ(PrintedCharacters(frame), 2000u);
 }
 
+// A terminal smaller than the console: the rows and columns that fit, a notice on its
+// last row, and the whole screen again once the terminal is large enough.
+struct SmallTerminal {
+  const char* name;
+  platform::TerminalSize size;
+  int rows_shown;
+  int cols_shown;
+};
+
+void PrintTo(const SmallTerminal& c, std::ostream* os) { *os << c.name; }
+
+class RendererOnSmallTerminal : public ::testing::TestWithParam<SmallTerminal> {};
+
+TEST_P(RendererOnSmallTerminal, ShowsANoticeAndRedrawsWhenItGrows) {
+  const SmallTerminal& c = GetParam();
+  ConsoleGrid g;
+  for (int y = 1; y <= 25; ++y) {
+    for (int x = 1; x <= 80; ++x) SetCell(g, x, y, 'a');
+  }
+  SetCell(g, 80, 25, 'Z');  // the status line's last cell
+  g.GotoXY(80, 25);
+  TerminalRenderer r;
+  const std::string frame = r.Frame(g, true, false, c.size);
+  const std::string notice = "Terminal " + std::to_string(c.size.cols) + "x" + std::to_string(c.size.rows) +
+                             " is too small: the console needs 80x25, enlarge it to see every row";
+  const std::string shown_notice = notice.substr(0, static_cast<std::size_t>(c.size.cols));
+  EXPECT_NE(frame.find("\x1b[" + std::to_string(c.size.rows) + "H\x1b[0;30;47m" + shown_notice), std::string::npos)
+      << frame.substr(0, 200);
+  EXPECT_EQ(frame.find('Z'), std::string::npos);
+  EXPECT_EQ(PrintedCharacters(frame),
+            static_cast<std::size_t>(c.rows_shown * c.cols_shown) + shown_notice.size());
+  // The cursor waits at the last cell the terminal shows of the grid.
+  EXPECT_TRUE(frame.ends_with("\x1b[" + std::to_string(c.rows_shown) + ";" + std::to_string(c.cols_shown) +
+                              "H\x1b[?25h"))
+      << frame.substr(frame.size() - 40);
+
+  SetCell(g, 80, 25, 'Y');  // a change the terminal cannot show sends nothing
+  EXPECT_EQ(r.Frame(g, true, false, c.size), "");
+
+  const std::string grown = r.Frame(g, true, false, {25, 80});
+  EXPECT_TRUE(grown.starts_with("\x1b[0m\x1b[2J")) << grown.substr(0, 40);
+  EXPECT_EQ(PrintedCharacters(grown), 2000u);
+  EXPECT_NE(grown.find('Y'), std::string::npos);
+  EXPECT_EQ(grown.find("too small"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RendererOnSmallTerminal,
+                         ::testing::Values(SmallTerminal{"OneRowShort", {24, 80}, 23, 80},
+                                           SmallTerminal{"Narrow", {30, 60}, 25, 60},
+                                           SmallTerminal{"Tiny", {10, 20}, 9, 20}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(TerminalRenderer, ALargerOrUnknownTerminalShowsTheWholeScreen) {
+  for (platform::TerminalSize size : {platform::TerminalSize{}, platform::TerminalSize{25, 80},
+                                      platform::TerminalSize{50, 132}}) {
+    ConsoleGrid g;
+    TerminalRenderer r;
+    const std::string frame = r.Frame(g, true, false, size);
+    EXPECT_EQ(PrintedCharacters(frame), 2000u) << size.rows << "x" << size.cols;
+    EXPECT_EQ(frame.find("too small"), std::string::npos);
+    EXPECT_EQ(r.Frame(g, true, false, size), "");
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/case_names.h"
 #include "kit/session/exit_info.h"
 #include "tools/rafile/assign.h"
 #include "tools/rafile/record_kinds.h"
@@ -29,6 +30,9 @@ struct GoodCase {
   std::size_t offset;
   std::vector<std::uint8_t> bytes;
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << kovi::testing::CaseLabel(c.assignment); }
 
 class GoodAssignment : public ::testing::TestWithParam<GoodCase> {};
 
@@ -57,12 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"UserFlags=1, 2 0x80", 677, {1, 2, 0x80, 0}},
         GoodCase{"UserFlags=A1,b3 D8A2", 677, {3, 4, 0, 0x80}},
         GoodCase{"MenuStack.2=NEWUSER", 1329, {7, 'N', 'E', 'W', 'U', 'S', 'E', 'R'}},
-        GoodCase{"MenuStack.50=T_HANGUPXX", 1320 + 9 * 49, {8, 'T', '_', 'H', 'A', 'N', 'G', 'U', 'P'}}));
+        GoodCase{"MenuStack.50=T_HANGUPXX", 1320 + 9 * 49, {8, 'T', '_', 'H', 'A', 'N', 'G', 'U', 'P'}}),
+    kovi::testing::NumberedCaseName());
 
 struct BadCase {
   std::string_view assignment;
   std::string_view message_part;
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << kovi::testing::CaseLabel(c.assignment); }
 
 class BadAssignment : public ::testing::TestWithParam<BadCase> {};
 
@@ -92,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"UserFlags=A9", "flags such as A1,B3"},
                       BadCase{"MenuStack.0=MAIN", "numbered from 1 to 50"},
                       BadCase{"MenuStack.51=MAIN", "numbered from 1 to 50"},
-                      BadCase{"Menustak.1=MAIN", "unknown field"}));
+                      BadCase{"Menustak.1=MAIN", "unknown field"}),
+    kovi::testing::NumberedCaseName());
 
 TEST(Assignment, TextIsCutToItsFieldAndLeavesTheNextFieldAlone) {
   std::vector<std::uint8_t> record(ExitInfoKind().size, 0);

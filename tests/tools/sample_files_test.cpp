@@ -194,4 +194,28 @@ TEST_F(SampleBbs, DropFilesHoldTheLocalCaller) {
   EXPECT_EQ(dor_info[3], "COM0");
 }
 
+// With SAMPLE_BAUD the sample caller is a remote one, and every file and the summary
+// the script prints say so.
+TEST(SampleBbsRemote, EveryFileAndTheSummaryGiveTheSpeed) {
+  fs::path out = fs::path(::testing::TempDir()) / ("sample_remote_" + std::to_string(getpid()));
+  fs::remove_all(out);
+  fs::path summary = out.string() + ".txt";
+  std::string command = "SAMPLE_BAUD=38400 bash '" KOVI_SOURCE_DIR "/sample/make-sample-bbs' '" KOVI_BINARY_DIR
+                        "/tools/rafile' '" + out.string() + "' > '" + summary.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string exit_info = Contents(out / "RA" / "EXITINFO.BBS");
+  ASSERT_EQ(exit_info.size(), kovi::kExitInfoSize);
+  std::size_t at = kovi::exit_info::BaudRate.offset;
+  EXPECT_EQ(static_cast<unsigned char>(exit_info[at]) | static_cast<unsigned char>(exit_info[at + 1]) << 8, 38400);
+  std::vector<std::string> dor_info = DosLines(Contents(out / "RA" / "DORINFO1.DEF"));
+  ASSERT_GE(dor_info.size(), 5u);
+  EXPECT_EQ(dor_info[3], "COM1");
+  EXPECT_EQ(dor_info[4], "38400 BAUD,N,8,1");
+  std::string said = Contents(summary);
+  EXPECT_EQ(said.find("local session"), std::string::npos) << said;
+  EXPECT_NE(said.find("38400 bps"), std::string::npos) << said;
+  fs::remove_all(out);
+  fs::remove(summary);
+}
+
 }  // namespace

@@ -49,9 +49,12 @@ Failure SetNumber(const FieldSpec& field, std::span<std::uint8_t> record, std::s
 
 Failure SetSwitch(const FieldSpec& field, std::span<std::uint8_t> record, std::string_view name,
                   std::string_view value) {
+  // A switch is one byte: other byte values than 0 and 1 are taken as they are, so that
+  // a record shown with odd bytes is written back the same.
   std::optional<bool> on = ParseSwitch(value);
-  if (!on) return BadValue(name, value, "0, 1, true or false is needed");
-  record[field.offset] = *on ? 1 : 0;
+  std::optional<std::int64_t> byte = on ? std::optional<std::int64_t>(*on ? 1 : 0) : ParseNumber(value, 0, 0xFF);
+  if (!byte) return BadValue(name, value, "0, 1, true or false (or a byte value) is needed");
+  record[field.offset] = static_cast<std::uint8_t>(*byte);
   return std::nullopt;
 }
 

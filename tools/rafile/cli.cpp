@@ -7,6 +7,7 @@
 #include "tools/rafile/field_list.h"
 #include "tools/rafile/file_write.h"
 #include "tools/rafile/ral_file.h"
+#include "tools/rafile/read_commands.h"
 #include "tools/rafile/records.h"
 #include "tools/rafile/text_files.h"
 
@@ -96,6 +97,8 @@ int RunRafile(Args args, std::ostream& out, std::ostream& err) {
     out << "rafile " << norvel::kVersion << "\n";
     return kExitOk;
   }
+  if (command == "show") return ShowCommand(args.subspan(1), out, err);
+  if (command == "diff") return DiffCommand(args.subspan(1), out, err);
   Failure failed = command == "fields" ? ListFieldsOf(args.subspan(1), out) : WriteFile(command, args.subspan(1));
   if (failed) {
     err << "rafile: " << *failed << "\n";

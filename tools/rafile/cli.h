@@ -1,6 +1,7 @@
 // The rafile command line: the command word picks the file kind, the output path comes
 // next, then the values. Messages go to `err`; the result is the program's exit code,
-// 0 when the file was written and 2 when anything was wrong (nothing is written then).
+// 0 when the file was written and 2 when anything was wrong (nothing is written then);
+// the reading commands "show" and "diff" write nothing and take 1 for "the files differ".
 #pragma once
 
 #include <ostream>

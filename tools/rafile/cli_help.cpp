@@ -4,6 +4,8 @@ namespace rafile {
 
 std::string_view UsageText() {
   return R"(Usage: rafile COMMAND OUT [VALUES...]
+       rafile show FILE [KIND]
+       rafile diff A B [KIND]
 Writes one Remote Access file OUT, replacing it. Record files start from zero bytes.
 
 Record files, values as Name=Value:
@@ -39,6 +41,19 @@ Other files:
                                         other PORT is the fourth line as it stands
   rafile pagestat OUT VALUE             PageStat.RA holding VALUE (1 paging hours,
                                         2 sysop not available, 3 available)
+
+Reading record files back (the kind from the file's name, or given):
+  rafile show FILE [KIND]               every named field, Name=Value a line, in the
+                                        form the writer takes; "--record" starts each
+                                        record of a file of several; empty numbered
+                                        entries are left out. To write a file back:
+                                          mapfile -t v < <(rafile show EXITINFO.BBS)
+                                          rafile exitinfo COPY.BBS "${v[@]}"
+  rafile diff A B [KIND]                the fields that differ, "Name: OLD -> NEW" a
+                                        line (values as show prints them), with
+                                        "record N, " before the name in a file of
+                                        several records; exit code 0 when none
+                                        differs, 1 when some do
 
 Errors are reported on standard error with exit code 2; nothing is written then.
 rafile --help prints this text, rafile --version the version.

@@ -36,4 +36,17 @@ bool LooksLikeFlagList(std::string_view text) {
   return first != std::string_view::npos && SetIndex(text[first]) >= 0;
 }
 
+std::string FlagListText(const FlagSets& sets) {
+  std::string text;
+  for (std::size_t set = 0; set < sets.size(); ++set) {
+    for (int flag = 0; flag < 8; ++flag) {
+      if ((sets[set] & (1u << flag)) == 0) continue;
+      if (!text.empty()) text += ',';
+      text += static_cast<char>('A' + set);
+      text += static_cast<char>('1' + flag);
+    }
+  }
+  return text;
+}
+
 }  // namespace rafile

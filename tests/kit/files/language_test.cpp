@@ -130,6 +130,9 @@ struct FallbackCase {
   bool second_record_broken;  // record 2 names a .RAL file that does not exist
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.title; }
+
 class LanguageOneFallback : public Languages, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(LanguageOneFallback, UsesLanguageOneAfterTheFirstMessage) {

@@ -119,6 +119,9 @@ struct DriverCase {
   bool purged_by_take;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << (c.local_mode ? "LocalSession" : "RemoteSession"); }
+
 class HotKeysDriver : public ::testing::TestWithParam<DriverCase> {};
 
 DriverCase driver_case;

@@ -28,6 +28,9 @@ struct KeyCase {
   std::string keys;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class RemoteKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(RemoteKeys, TranslatesAsAPcKeyboardWould) {

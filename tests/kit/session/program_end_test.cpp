@@ -24,6 +24,9 @@ struct EndCase {
   int exit_code;
 };
 
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 void NormalReturn() { OpenSession(); }
 void StopWithZero() {
   OpenSession();
@@ -115,6 +118,9 @@ struct SignalCase {
   const char* name;
   platform::Signal signal;
 };
+
+// Parameterised cases are reported by name, not as a dump of their bytes.
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalEnd : public ::testing::TestWithParam<SignalCase> {};
 

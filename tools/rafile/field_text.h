@@ -1,0 +1,24 @@
+// The value of one field of a record image written as text, in exactly the form that
+// an assignment Name=Value takes back (see value_text.h and assign.h), so that what
+// "rafile show" prints can be given to the writer again.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "kit/util/byte_image.h"
+
+namespace rafile {
+
+// Numbers in decimal (signed for integer and long); a boolean as its stored byte, 0 or 1
+// normally; a text with "\xNN" for control and non-ASCII bytes and "\\" where a lone
+// backslash would be read as the start of an escape; raw bytes as numbers separated by
+// commas, trailing zeros left out; flag sets as flags such as A1,B3.
+std::string FieldValueText(const kovi::FieldSpec& field, std::span<const std::uint8_t> record, bool flag_set);
+
+// The bytes of a text written so that Unescape gives them back.
+std::string EscapeText(std::string_view bytes);
+
+}  // namespace rafile
