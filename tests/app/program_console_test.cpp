@@ -1,0 +1,313 @@
+// Programs the sysop starts from the door (the DOS shell key, a function-key command, a
+// command in a display file) get the sysop's console, never the caller's line: with the
+// console on a socket a pseudo-terminal that the viewer shows and types on, with no
+// console /dev/null and the door's standard error. The real door runs on a BBS on disk
+// with the caller on its standard streams or an inherited socket; the program is a probe
+// that lists its descriptors, writes a marker and records what its input gives.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/harness/bbs_on_disk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
+  for (auto give_up = Clock::now() + limit; Clock::now() < give_up;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return done();
+}
+
+// Whatever arrives on a descriptor, read as it comes.
+class Reader {
+ public:
+  explicit Reader(int fd) : fd_(fd) {}
+  ~Reader() { ::close(fd_); }
+  void Drain(int wait_ms = 0) {
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, wait_ms) <= 0) return;
+      char buffer[8192];
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      got_.append(buffer, static_cast<std::size_t>(n));
+      wait_ms = 0;
+    }
+  }
+  bool WaitFor(const std::string& text) {
+    return WaitUntil([&] {
+      Drain(20);
+      return got_.find(text) != std::string::npos;
+    });
+  }
+  void Send(const std::string& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  int fd() const { return fd_; }
+  const std::string& Got() const { return got_; }
+
+ private:
+  int fd_;
+  std::string got_;
+};
+
+// The sysop's side of a console socket, speaking the messages directly: a tag byte, then
+// a screen ('F'), program output ('P'), the start of a program ('S') or a refusal ('B').
+class Viewer {
+ public:
+  explicit Viewer(const std::string& path) {
+    fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~Viewer() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  void Receive(int wait_ms) {
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, wait_ms) <= 0) return;
+      std::string message(8192, '\0');
+      const ssize_t n = ::recv(fd_, message.data(), message.size(), 0);
+      if (n <= 0) return;
+      message.resize(static_cast<std::size_t>(n));
+      tags_ += message[0];
+      if (message[0] == 'P') program_output_ += message.substr(1);
+      wait_ms = 0;
+    }
+  }
+  // Waits until a message with `tag` has come after the first `after` messages.
+  bool WaitForTag(char tag, std::size_t after = 0) {
+    return WaitUntil([&] {
+      Receive(20);
+      return tags_.find(tag, after) != std::string::npos;
+    });
+  }
+  void Send(const std::string& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+  const std::string& Tags() const { return tags_; }
+  const std::string& ProgramOutput() const { return program_output_; }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  std::string tags_;
+  std::string program_output_;
+};
+
+enum class Console { Socket, None };
+
+struct Case {
+  const char* name;
+  const char* line;  // stdio or fd:3
+  Console console;
+};
+
+class ProgramConsole : public ::testing::TestWithParam<Case> {
+ protected:
+  ProgramConsole() : root_(kovi::testing::FreshPath("norvel-program-")) {
+    namespace f = kovi::exit_info;
+    kovi::ExitInfoImage caller{};
+    kovi::Set(caller, f::UserLanguage, 1);
+    kovi::Set(caller, f::BaudRate, 38400);
+    kovi::Set(caller, f::UserName, "Shell Seeker");
+    kovi::Set(caller, f::UserSecurity, 5);
+    kovi::Set(caller, f::TimeLimit, 30);
+    kovi::Set(caller, f::UserScreenLength, 24);
+    kovi::Set(caller, f::StatusLinePage, 1);
+    kovi::testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, fs::path(KOVI_BINARY_DIR) / "norvel", caller);
+    kovi::ConfigImageBytes config{};
+    std::ifstream(root_ / "RA" / "CONFIG.RA", std::ios::binary)
+        .read(reinterpret_cast<char*>(config.data()), static_cast<std::streamsize>(config.size()));
+    kovi::Set(config, kovi::config_ra::SysopFunctionKey(1), std::string(KOVI_PROBE) + " alt-f1");
+    kovi::Set(config, kovi::config_ra::CommandCodesAllowed, std::uint8_t{1});
+    kovi::testing::WriteImageFile(root_ / "RA" / "CONFIG.RA", config);
+    socket_ = root_.string() + ".sock";
+    // COMSPEC by a short name: the "*C" replacement holds 40 characters.
+    fs::create_symlink(KOVI_PROBE, root_ / "probe");
+  }
+  ~ProgramConsole() override {
+    fs::remove_all(root_);
+    fs::remove(socket_);
+    fs::remove(Report());
+  }
+
+  fs::path Report() const { return root_.string() + ".report"; }
+
+  // The introduction screen starts with a command for the door to run.
+  void PutCommandInTheIntroduction() {
+    const fs::path intro = root_ / "DOOR" / "norvel.ans";
+    const std::string text = "\x18" + std::string(KOVI_PROBE) + " display|" + ReadFile(intro);
+    std::ofstream(intro, std::ios::binary | std::ios::trunc) << text;
+  }
+
+  // Starts the door with the caller at the other end of `caller_end`.
+  pid_t Start(int door_end) {
+    const std::string errors = (root_ / "stderr").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (std::string(GetParam().line) == "stdio") {
+        ::dup2(door_end, 0);
+        ::dup2(door_end, 1);
+      } else {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(door_end, 3);
+      }
+      ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+      ::chdir((root_ / "RA").c_str());
+      ::setenv("KOVI_LINE", GetParam().line, 1);
+      ::setenv("KOVI_CONSOLE", GetParam().console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
+      ::setenv("COMSPEC", (root_ / "probe").c_str(), 1);
+      ::setenv("PROBE_REPORT", Report().c_str(), 1);
+      const std::string door = (root_ / "DOOR" / "norvel").string();
+      ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  // Waits for the probe run `name` to start, lets the caller type, lets it read, and
+  // returns its part of the report.
+  std::string RunWhileTheCallerTypes(Reader& caller, const std::string& name, Viewer* viewer) {
+    const std::string run = "run " + name + "\n";
+    // The caller reads all the while: the door lets the output drain before a program runs.
+    EXPECT_TRUE(WaitUntil([&] {
+      caller.Drain();
+      return ReadFile(Report()).find(run) != std::string::npos;
+    })) << name << ": " << ReadFile(Report());
+    EXPECT_TRUE(WaitUntil([&] {
+      caller.Drain();
+      const std::string report = ReadFile(Report());
+      return report.find("started\n", report.find(run)) != std::string::npos;
+    }));
+    caller.Send("CALLER-TYPED\r");
+    if (viewer != nullptr) viewer->Send("sysop-typed\r");
+    std::this_thread::sleep_for(200ms);  // the typed bytes are on their way
+    std::ofstream(Report().string() + ".go") << "go";
+    EXPECT_TRUE(WaitUntil([&] {
+      caller.Drain();
+      const std::string report = ReadFile(Report());
+      return report.find("done\n", report.find(run)) != std::string::npos;
+    })) << ReadFile(Report()) << "\nstandard error: " << Errors();
+    const std::string report = ReadFile(Report());
+    const std::size_t from = report.find(run);
+    return from == std::string::npos ? std::string() : report.substr(from, report.find("done\n", from) - from);
+  }
+
+  // The caller reads meanwhile, so that the door's last output can drain.
+  int WaitForExit(pid_t pid, Reader& caller) {
+    int status = 0;
+    if (!WaitUntil([&] {
+          caller.Drain();
+          return ::waitpid(pid, &status, WNOHANG) == pid;
+        })) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string Errors() const { return ReadFile(root_ / "stderr"); }
+
+  fs::path root_;
+  std::string socket_;
+};
+
+std::vector<std::string> DescriptorLines(const std::string& report) {
+  std::vector<std::string> lines;
+  for (std::size_t at = report.find("\nfd "); at != std::string::npos; at = report.find("\nfd ", at + 1)) {
+    lines.push_back(report.substr(at + 1, report.find('\n', at + 1) - at - 1));
+  }
+  return lines;
+}
+
+// Exactly descriptors 0, 1 and 2, each one of `allowed` (a prefix of the target).
+void ExpectOnlyStandardStreams(const std::string& report, const std::vector<std::string>& allowed) {
+  const std::vector<std::string> lines = DescriptorLines(report);
+  ASSERT_EQ(lines.size(), 3u) << report;
+  for (int fd = 0; fd < 3; ++fd) {
+    const std::string& line = lines[static_cast<std::size_t>(fd)];
+    const std::string head = "fd " + std::to_string(fd) + " ";
+    ASSERT_TRUE(line.starts_with(head)) << report;
+    bool fits = false;
+    for (const std::string& target : allowed) fits = fits || line.substr(head.size()).starts_with(target);
+    EXPECT_TRUE(fits) << line;
+  }
+}
+
+TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  if (GetParam().console == Console::None) PutCommandInTheIntroduction();
+  const pid_t door = Start(pair[1]);
+  ::close(pair[1]);
+  Reader caller(pair[0]);
+
+  if (GetParam().console == Console::None) {
+    const std::string report = RunWhileTheCallerTypes(caller, "display", nullptr);
+    ExpectOnlyStandardStreams(report, {"/dev/null", (root_ / "stderr").string()});
+    EXPECT_NE(report.find("fd 1 " + (root_ / "stderr").string()), std::string::npos) << report;
+    EXPECT_NE(report.find("\nread \n"), std::string::npos) << report;  // /dev/null gives nothing
+    caller.WaitFor("Back a page");
+    EXPECT_NE(Errors().find("PROGRAM-MARKER-OUT"), std::string::npos);
+    EXPECT_NE(Errors().find("PROGRAM-MARKER-ERR"), std::string::npos);
+    ::shutdown(caller.fd(), SHUT_RDWR);  // the caller hangs up
+  } else {
+    ASSERT_TRUE(caller.WaitFor("Back a page"));
+    Viewer viewer(socket_);
+    ASSERT_TRUE(viewer.connected());
+    ASSERT_TRUE(viewer.WaitForTag('F'));
+    for (const auto& [name, key] : {std::pair<std::string, std::string>{"-", std::string("\0\x24", 2)},
+                                    {"alt-f1", std::string("\0\x68", 2)}}) {
+      const std::size_t before = viewer.Tags().size();
+      viewer.Send(key);
+      const std::string report = RunWhileTheCallerTypes(caller, name, &viewer);
+      ExpectOnlyStandardStreams(report, {"/dev/pts/"});
+      EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
+      ASSERT_TRUE(viewer.WaitForTag('S', before)) << viewer.Tags();
+      ASSERT_TRUE(viewer.WaitForTag('F', viewer.Tags().find('S', before))) << "the door's screen came back: " << viewer.Tags();
+      EXPECT_NE(viewer.ProgramOutput().find("PROGRAM-MARKER-OUT"), std::string::npos) << viewer.ProgramOutput();
+      EXPECT_NE(viewer.ProgramOutput().find("PROGRAM-MARKER-ERR"), std::string::npos);
+    }
+    viewer.Send(std::string("\0\x10", 2));  // Alt-Q
+  }
+  EXPECT_EQ(WaitForExit(door, caller), 0);
+  caller.Drain();
+  EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos) << caller.Got();
+  const std::string report = ReadFile(Report());
+  EXPECT_EQ(report.find("CALLER-TYPED"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgramConsole,
+    ::testing::Values(Case{"StdioSocketConsole", "stdio", Console::Socket}, Case{"FdSocketConsole", "fd:3", Console::Socket},
+                      Case{"StdioNoConsole", "stdio", Console::None}, Case{"FdNoConsole", "fd:3", Console::None}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
