@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +99,10 @@ class Viewer {
       message.resize(static_cast<std::size_t>(n));
       tags_ += message[0];
       if (message[0] == 'P') program_output_ += message.substr(1);
+      if (message[0] == 'F') {
+        screen_.clear();
+        for (std::size_t i = 1; i < message.size() && i <= 4000; i += 2) screen_ += message[i];
+      }
       wait_ms = 0;
     }
   }
@@ -105,6 +111,13 @@ class Viewer {
     return WaitUntil([&] {
       Receive(20);
       return tags_.find(tag, after) != std::string::npos;
+    });
+  }
+  // Waits until a screen showing `text` has come after the first `after` messages.
+  bool WaitForScreen(const std::string& text, std::size_t after) {
+    return WaitUntil([&] {
+      Receive(20);
+      return tags_.find('F', after) != std::string::npos && screen_.find(text) != std::string::npos;
     });
   }
   void Send(const std::string& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
@@ -116,6 +129,7 @@ class Viewer {
   bool connected_ = false;
   std::string tags_;
   std::string program_output_;
+  std::string screen_;  // the characters of the last screen
 };
 
 enum class Console { Socket, None };
@@ -126,9 +140,10 @@ struct Case {
   Console console;
 };
 
-class ProgramConsole : public ::testing::TestWithParam<Case> {
+// A BBS on disk whose sysop's commands run the probe.
+class DoorWithProbe : public ::testing::Test {
  protected:
-  ProgramConsole() : root_(kovi::testing::FreshPath("norvel-program-")) {
+  DoorWithProbe() : root_(kovi::testing::FreshPath("norvel-program-")) {
     namespace f = kovi::exit_info;
     kovi::ExitInfoImage caller{};
     kovi::Set(caller, f::UserLanguage, 1);
@@ -149,7 +164,7 @@ class ProgramConsole : public ::testing::TestWithParam<Case> {
     // COMSPEC by a short name: the "*C" replacement holds 40 characters.
     fs::create_symlink(KOVI_PROBE, root_ / "probe");
   }
-  ~ProgramConsole() override {
+  ~DoorWithProbe() override {
     fs::remove_all(root_);
     fs::remove(socket_);
     fs::remove(Report());
@@ -164,13 +179,13 @@ class ProgramConsole : public ::testing::TestWithParam<Case> {
     std::ofstream(intro, std::ios::binary | std::ios::trunc) << text;
   }
 
-  // Starts the door with the caller at the other end of `caller_end`.
-  pid_t Start(int door_end) {
+  // Starts the door with the caller at the other end of `door_end`.
+  pid_t Start(int door_end, const std::string& line, Console console) {
     const std::string errors = (root_ / "stderr").string();
     const pid_t pid = ::fork();
     if (pid == 0) {
       const int null = ::open("/dev/null", O_RDWR);
-      if (std::string(GetParam().line) == "stdio") {
+      if (line == "stdio") {
         ::dup2(door_end, 0);
         ::dup2(door_end, 1);
       } else {
@@ -180,8 +195,8 @@ class ProgramConsole : public ::testing::TestWithParam<Case> {
       }
       ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
       ::chdir((root_ / "RA").c_str());
-      ::setenv("KOVI_LINE", GetParam().line, 1);
-      ::setenv("KOVI_CONSOLE", GetParam().console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
+      ::setenv("KOVI_LINE", line.c_str(), 1);
+      ::setenv("KOVI_CONSOLE", console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
       ::setenv("COMSPEC", (root_ / "probe").c_str(), 1);
       ::setenv("PROBE_REPORT", Report().c_str(), 1);
       const std::string door = (root_ / "DOOR" / "norvel").string();
@@ -193,7 +208,8 @@ class ProgramConsole : public ::testing::TestWithParam<Case> {
 
   // Waits for the probe run `name` to start, lets the caller type, lets it read, and
   // returns its part of the report.
-  std::string RunWhileTheCallerTypes(Reader& caller, const std::string& name, Viewer* viewer) {
+  std::string RunWhileTheCallerTypes(Reader& caller, const std::string& name,
+                                     const std::function<void()>& sysop_types = {}) {
     const std::string run = "run " + name + "\n";
     // The caller reads all the while: the door lets the output drain before a program runs.
     EXPECT_TRUE(WaitUntil([&] {
@@ -206,7 +222,7 @@ class ProgramConsole : public ::testing::TestWithParam<Case> {
       return report.find("started\n", report.find(run)) != std::string::npos;
     }));
     caller.Send("CALLER-TYPED\r");
-    if (viewer != nullptr) viewer->Send("sysop-typed\r");
+    if (sysop_types) sysop_types();
     std::this_thread::sleep_for(200ms);  // the typed bytes are on their way
     std::ofstream(Report().string() + ".go") << "go";
     EXPECT_TRUE(WaitUntil([&] {
@@ -239,6 +255,8 @@ class ProgramConsole : public ::testing::TestWithParam<Case> {
   std::string socket_;
 };
 
+class ProgramConsole : public DoorWithProbe, public ::testing::WithParamInterface<Case> {};
+
 std::vector<std::string> DescriptorLines(const std::string& report) {
   std::vector<std::string> lines;
   for (std::size_t at = report.find("\nfd "); at != std::string::npos; at = report.find("\nfd ", at + 1)) {
@@ -265,12 +283,12 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   if (GetParam().console == Console::None) PutCommandInTheIntroduction();
-  const pid_t door = Start(pair[1]);
+  const pid_t door = Start(pair[1], GetParam().line, GetParam().console);
   ::close(pair[1]);
   Reader caller(pair[0]);
 
   if (GetParam().console == Console::None) {
-    const std::string report = RunWhileTheCallerTypes(caller, "display", nullptr);
+    const std::string report = RunWhileTheCallerTypes(caller, "display");
     ExpectOnlyStandardStreams(report, {"/dev/null", (root_ / "stderr").string()});
     EXPECT_NE(report.find("fd 1 " + (root_ / "stderr").string()), std::string::npos) << report;
     EXPECT_NE(report.find("\nread \n"), std::string::npos) << report;  // /dev/null gives nothing
@@ -287,11 +305,15 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
                                     {"alt-f1", std::string("\0\x68", 2)}}) {
       const std::size_t before = viewer.Tags().size();
       viewer.Send(key);
-      const std::string report = RunWhileTheCallerTypes(caller, name, &viewer);
+      const std::string report = RunWhileTheCallerTypes(caller, name, [&] { viewer.Send("sysop-typed\r"); });
       ExpectOnlyStandardStreams(report, {"/dev/pts/"});
       EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
       ASSERT_TRUE(viewer.WaitForTag('S', before)) << viewer.Tags();
-      ASSERT_TRUE(viewer.WaitForTag('F', viewer.Tags().find('S', before))) << "the door's screen came back: " << viewer.Tags();
+      // The door's screen comes back with its status line; only then does the next sysop
+      // key count as one (a sysop key pressed while another one's work still ends is an
+      // ordinary key).
+      ASSERT_TRUE(viewer.WaitForScreen("Security:", viewer.Tags().find('S', before)))
+          << "the door's screen came back: " << viewer.Tags();
       EXPECT_NE(viewer.ProgramOutput().find("PROGRAM-MARKER-OUT"), std::string::npos) << viewer.ProgramOutput();
       EXPECT_NE(viewer.ProgramOutput().find("PROGRAM-MARKER-ERR"), std::string::npos);
     }
@@ -309,5 +331,58 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"StdioSocketConsole", "stdio", Console::Socket}, Case{"FdSocketConsole", "fd:3", Console::Socket},
                       Case{"StdioNoConsole", "stdio", Console::None}, Case{"FdNoConsole", "fd:3", Console::None}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The sysop in a terminal running norvel-view: the door's screen, then Alt-J; the
+// program's output appears in the sysop's terminal and what the sysop types reaches the
+// program; the door's screen comes back. A second viewer meanwhile is told who watches.
+TEST_F(DoorWithProbe, TheSysopUsesTheShellThroughTheViewer) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  const pid_t door = Start(pair[1], "stdio", Console::Socket);
+  ::close(pair[1]);
+  Reader caller(pair[0]);
+  ASSERT_TRUE(caller.WaitFor("Back a page"));
+
+  int terminal = -1;
+  winsize size{25, 80, 0, 0};
+  const pid_t view = ::forkpty(&terminal, nullptr, nullptr, &size);
+  if (view == 0) {
+    ::setenv("TERM", "xterm", 1);
+    const std::string program = std::string(KOVI_BINARY_DIR) + "/tools/norvel-view";
+    ::execl(program.c_str(), program.c_str(), socket_.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(view, 0);
+  Reader sysop(terminal);
+  ASSERT_TRUE(sysop.WaitFor("System rules"));
+
+  const std::string other = std::string(KOVI_BINARY_DIR) + "/tools/norvel-view --snapshot " + socket_ + " 2>&1";
+  FILE* snapshot = ::popen(other.c_str(), "r");
+  ASSERT_NE(snapshot, nullptr);
+  char said[256] = {};
+  const std::size_t n = std::fread(said, 1, sizeof said - 1, snapshot);
+  EXPECT_NE(::pclose(snapshot), 0);
+  EXPECT_EQ(std::string(said, n), "norvel-view: another viewer is attached (process " + std::to_string(view) + ")\n");
+
+  sysop.Send("\x1bj");  // Alt-J
+  const std::string report = RunWhileTheCallerTypes(caller, "-", [&] { sysop.Send("sysop-typed\r"); });
+  EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
+  EXPECT_TRUE(sysop.WaitFor("PROGRAM-MARKER-ERR"));
+  EXPECT_TRUE(sysop.WaitFor("sysop-typed"));  // the program's terminal echoes
+  const std::size_t after_program = sysop.Got().find("sysop-typed");
+  EXPECT_TRUE(WaitUntil([&] {
+    caller.Drain();
+    sysop.Drain(20);
+    return sysop.Got().find("Back a page", after_program) != std::string::npos;
+  })) << "the door's screen came back";
+
+  sysop.Send("\x1bq");  // Alt-Q
+  EXPECT_EQ(WaitForExit(door, caller), 0);
+  int status = -1;
+  EXPECT_TRUE(WaitUntil([&] { return ::waitpid(view, &status, WNOHANG) == view; }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos);
+  EXPECT_EQ(ReadFile(Report()).find("CALLER-TYPED"), std::string::npos);
+}
 
 }  // namespace
