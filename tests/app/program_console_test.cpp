@@ -206,6 +206,26 @@ class DoorWithProbe : public ::testing::Test {
     return pid;
   }
 
+  // Starts the door in a terminal of its own (its console) with the caller on descriptor
+  // 3; the sysop's side of the terminal in `terminal`.
+  pid_t StartInTerminal(int door_end, int& terminal) {
+    winsize size{25, 80, 0, 0};
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+    if (pid == 0) {
+      ::dup2(door_end, 3);
+      ::chdir((root_ / "RA").c_str());
+      ::setenv("TERM", "xterm", 1);
+      ::setenv("KOVI_LINE", "fd:3", 1);
+      ::setenv("KOVI_CONSOLE", "tty", 1);
+      ::setenv("COMSPEC", (root_ / "probe").c_str(), 1);
+      ::setenv("PROBE_REPORT", Report().c_str(), 1);
+      const std::string door = (root_ / "DOOR" / "norvel").string();
+      ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+
   // Waits for the probe run `name` to start, lets the caller type, lets it read, and
   // returns its part of the report.
   std::string RunWhileTheCallerTypes(Reader& caller, const std::string& name,
@@ -331,6 +351,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"StdioSocketConsole", "stdio", Console::Socket}, Case{"FdSocketConsole", "fd:3", Console::Socket},
                       Case{"StdioNoConsole", "stdio", Console::None}, Case{"FdNoConsole", "fd:3", Console::None}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The door's console in a terminal: the program has that terminal, as the sysop's
+// keyboard and screen, and nothing else.
+TEST_F(DoorWithProbe, TheShellHasTheConsoleTerminal) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  int terminal = -1;
+  const pid_t door = StartInTerminal(pair[1], terminal);
+  ASSERT_GT(door, 0);
+  ::close(pair[1]);
+  Reader caller(pair[0]);
+  Reader sysop(terminal);
+  ASSERT_TRUE(caller.WaitFor("Back a page"));
+  ASSERT_TRUE(WaitUntil([&] {
+    sysop.Drain(20);
+    return sysop.Got().find("Back a page") != std::string::npos;
+  }));
+  sysop.Send("\x1bj");  // Alt-J
+  const std::string report = RunWhileTheCallerTypes(caller, "-", [&] { sysop.Send("sysop-typed\r"); });
+  ExpectOnlyStandardStreams(report, {"/dev/pts/"});
+  EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
+  EXPECT_TRUE(sysop.WaitFor("PROGRAM-MARKER-ERR"));
+  EXPECT_TRUE(WaitUntil([&] {
+    caller.Drain();
+    sysop.Drain(20);
+    return sysop.Got().find("Back a page", sysop.Got().find("PROGRAM-MARKER-ERR")) != std::string::npos;
+  })) << "the door's screen came back";
+  sysop.Send("\x1bq");  // Alt-Q
+  EXPECT_EQ(WaitForExit(door, caller), 0);
+  EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos);
+  EXPECT_EQ(ReadFile(Report()).find("CALLER-TYPED"), std::string::npos);
+}
 
 // The sysop in a terminal running norvel-view: the door's screen, then Alt-J; the
 // program's output appears in the sysop's terminal and what the sysop types reaches the
