@@ -45,7 +45,7 @@ int OpenTerminalOf(int fd) {
 
 // The program gets this program's environment, with KOVI_LINE_FD=3 while the caller's
 // line is open and the driver in use (kept active over the program): the descriptor the
-// program inherits to talk to the caller. A line that BBS handed over on two pipes is
+// program inherits to talk to the caller. A line that the BBS handed over on two pipes is
 // two descriptors: 3 reads from the caller and KOVI_LINE_OUT_FD=4 writes to the caller.
 // The variables this program was given itself are not passed on.
 std::vector<std::string> RealPlatform::ProgramEnvironment(std::size_t line_fds) const {

@@ -113,9 +113,11 @@ class Viewer {
       return tags_.find(tag, after) != std::string::npos;
     });
   }
-  // Waits until a screen showing `text` has come after the first `after` messages.
-  bool WaitForScreen(const std::string& text, std::size_t after) {
+  // Waits until a screen showing `text` has come after the first `after` messages, doing
+  // `meanwhile` all the while.
+  bool WaitForScreen(const std::string& text, std::size_t after, const std::function<void()>& meanwhile) {
     return WaitUntil([&] {
+      meanwhile();
       Receive(20);
       return tags_.find('F', after) != std::string::npos && screen_.find(text) != std::string::npos;
     });
@@ -158,6 +160,7 @@ class DoorWithProbe : public ::testing::Test {
     std::ifstream(root_ / "RA" / "CONFIG.RA", std::ios::binary)
         .read(reinterpret_cast<char*>(config.data()), static_cast<std::streamsize>(config.size()));
     kovi::Set(config, kovi::config_ra::SysopFunctionKey(1), std::string(KOVI_PROBE) + " alt-f1");
+    kovi::Set(config, kovi::config_ra::SysopFunctionKey(2), std::string(KOVI_PROBE) + " *H alt-f2");
     kovi::Set(config, kovi::config_ra::CommandCodesAllowed, std::uint8_t{1});
     kovi::testing::WriteImageFile(root_ / "RA" / "CONFIG.RA", config);
     socket_ = root_.string() + ".sock";
@@ -180,14 +183,17 @@ class DoorWithProbe : public ::testing::Test {
   }
 
   // Starts the door with the caller at the other end of `door_end`.
-  pid_t Start(int door_end, const std::string& line, Console console) {
+  pid_t Start(int door_end, const std::string& line, Console console) { return Start(door_end, door_end, line, console); }
+  // The same with the caller's input and output on different descriptors (stdio only).
+  pid_t Start(int door_in, int door_out, const std::string& line, Console console) {
+    const int door_end = door_in;
     const std::string errors = (root_ / "stderr").string();
     const pid_t pid = ::fork();
     if (pid == 0) {
       const int null = ::open("/dev/null", O_RDWR);
       if (line == "stdio") {
-        ::dup2(door_end, 0);
-        ::dup2(door_end, 1);
+        ::dup2(door_in, 0);
+        ::dup2(door_out, 1);
       } else {
         ::dup2(null, 0);
         ::dup2(null, 1);
@@ -228,8 +234,9 @@ class DoorWithProbe : public ::testing::Test {
 
   // Waits for the probe run `name` to start, lets the caller type, lets it read, and
   // returns its part of the report.
+  // The caller types on `keys` when that is another descriptor.
   std::string RunWhileTheCallerTypes(Reader& caller, const std::string& name,
-                                     const std::function<void()>& sysop_types = {}) {
+                                     const std::function<void()>& sysop_types = {}, Reader* keys = nullptr) {
     const std::string run = "run " + name + "\n";
     // The caller reads all the while: the door lets the output drain before a program runs.
     EXPECT_TRUE(WaitUntil([&] {
@@ -241,7 +248,7 @@ class DoorWithProbe : public ::testing::Test {
       const std::string report = ReadFile(Report());
       return report.find("started\n", report.find(run)) != std::string::npos;
     }));
-    caller.Send("CALLER-TYPED\r");
+    (keys != nullptr ? *keys : caller).Send("CALLER-TYPED\r");
     if (sysop_types) sysop_types();
     std::this_thread::sleep_for(200ms);  // the typed bytes are on their way
     std::ofstream(Report().string() + ".go") << "go";
@@ -315,7 +322,7 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
     caller.WaitFor("Back a page");
     EXPECT_NE(Errors().find("PROGRAM-MARKER-OUT"), std::string::npos);
     EXPECT_NE(Errors().find("PROGRAM-MARKER-ERR"), std::string::npos);
-    ::shutdown(caller.fd(), SHUT_RDWR);  // the caller hangs up
+    ::kill(door, SIGTERM);  // the BBS ends the door (no sysop key can come without a console)
   } else {
     ASSERT_TRUE(caller.WaitFor("Back a page"));
     Viewer viewer(socket_);
@@ -332,7 +339,7 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
       // The door's screen comes back with its status line; only then does the next sysop
       // key count as one (a sysop key pressed while another one's work still ends is an
       // ordinary key).
-      ASSERT_TRUE(viewer.WaitForScreen("Security:", viewer.Tags().find('S', before)))
+      ASSERT_TRUE(viewer.WaitForScreen("Security:", viewer.Tags().find('S', before), [&] { caller.Drain(); }))
           << "the door's screen came back: " << viewer.Tags();
       EXPECT_NE(viewer.ProgramOutput().find("PROGRAM-MARKER-OUT"), std::string::npos) << viewer.ProgramOutput();
       EXPECT_NE(viewer.ProgramOutput().find("PROGRAM-MARKER-ERR"), std::string::npos);
@@ -351,6 +358,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"StdioSocketConsole", "stdio", Console::Socket}, Case{"FdSocketConsole", "fd:3", Console::Socket},
                       Case{"StdioNoConsole", "stdio", Console::None}, Case{"FdNoConsole", "fd:3", Console::None}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A command with "*H" (the driver kept active) reaches the caller, and only through the
+// line's descriptors: here a BBS that hands the caller over on two pipes, so 3 reads from
+// the caller and 4 writes to the caller. Its standard streams are still the console's.
+TEST_F(DoorWithProbe, AProgramKeepingTheDriverHasTheLineAsThreeAndFour) {
+  int to_door[2];
+  int from_door[2];
+  ASSERT_EQ(::pipe2(to_door, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(from_door, O_CLOEXEC), 0);
+  const pid_t door = Start(to_door[0], from_door[1], "stdio", Console::Socket);
+  ::close(to_door[0]);
+  ::close(from_door[1]);
+  Reader caller(from_door[0]);
+  Reader caller_keys(to_door[1]);
+  ASSERT_TRUE(caller.WaitFor("Back a page"));
+  Viewer viewer(socket_);
+  ASSERT_TRUE(viewer.connected());
+  ASSERT_TRUE(viewer.WaitForTag('F'));
+  viewer.Send(std::string("\0\x69", 2));  // Alt-F2
+  const std::string report = RunWhileTheCallerTypes(caller, "alt-f2", [&] { viewer.Send("sysop-typed\r"); }, &caller_keys);
+  const std::vector<std::string> fds = DescriptorLines(report);
+  ASSERT_EQ(fds.size(), 5u) << report;
+  for (int fd = 0; fd < 3; ++fd) EXPECT_TRUE(fds[static_cast<std::size_t>(fd)].starts_with("fd " + std::to_string(fd) + " /dev/pts/")) << report;
+  EXPECT_TRUE(fds[3].starts_with("fd 3 pipe:")) << report;
+  EXPECT_TRUE(fds[4].starts_with("fd 4 pipe:")) << report;
+  EXPECT_NE(report.find("\nline 3 4\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
+  EXPECT_TRUE(caller.WaitFor("LINE-MARKER"));
+  ASSERT_TRUE(viewer.WaitForTag('S')) << viewer.Tags();
+  ASSERT_TRUE(viewer.WaitForScreen("Security:", viewer.Tags().find('S'), [&] { caller.Drain(); })) << viewer.Tags();
+  viewer.Send(std::string("\0\x10", 2));  // Alt-Q
+  EXPECT_EQ(WaitForExit(door, caller), 0);
+  EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos);
+}
 
 // The door's console in a terminal: the program has that terminal, as the sysop's
 // keyboard and screen, and nothing else.

@@ -230,7 +230,8 @@ TEST(LinePlatform, AProgramGetsTheLineOnlyAsDescriptorThreeAndNothingElse) {
   EXPECT_TRUE(p->Execute(KOVI_PROBE, "released").started);
   report = dir.Read("report");
   EXPECT_EQ(ReportedDescriptors(report).size(), 3u) << report;
-  EXPECT_EQ(ReadFor(caller.get(), 300, "PROGRAM-MARKER"), "");  // nothing the program wrote
+  // Of what the programs wrote, only what the first one sent through descriptor 3.
+  EXPECT_EQ(ReadFor(caller.get(), 300), "LINE-MARKER");
   ::unsetenv("PROBE_REPORT");
 }
 

@@ -1,9 +1,12 @@
 // A program for the door to run in tests: it reports to the file named by PROBE_REPORT
 // which descriptors it got (from /proc/self/fd), writes a marker on its standard output
 // and error, and, once the file PROBE_REPORT.go exists (or after five seconds), records
-// what arrives on its standard input within a second.
+// what arrives on its standard input within a second. Given the caller's line (in
+// KOVI_LINE_FD, and KOVI_LINE_OUT_FD when output goes elsewhere), it writes a marker to
+// the caller.
 //
-//   report lines: "run NAME", "fd N TARGET" for each descriptor, "started",
+//   report lines: "run NAME", "fd N TARGET" for each descriptor, "line IN OUT" when it
+//                 was given the line, "started",
 //                 "read BYTES" (what standard input gave, C escapes), "done"
 #include <dirent.h>
 #include <poll.h>
@@ -77,7 +80,14 @@ int main(int argc, char** argv) {
   const char* report = std::getenv("PROBE_REPORT");
   if (report == nullptr) return 2;
   const std::string name = argc > 1 ? argv[1] : "-";
-  Report(report, "run " + name + "\n" + Descriptors() + "started\n");
+  std::string line;
+  if (const char* in = std::getenv("KOVI_LINE_FD")) {
+    const char* out = std::getenv("KOVI_LINE_OUT_FD");
+    line = std::string("line ") + in + " " + (out != nullptr ? out : in) + "\n";
+    const std::string marker = "LINE-MARKER";
+    if (write(std::atoi(out != nullptr ? out : in), marker.data(), marker.size()) < 0) line += "line write failed\n";
+  }
+  Report(report, "run " + name + "\n" + Descriptors() + line + "started\n");
   std::fputs("PROGRAM-MARKER-OUT\r\n", stdout);
   std::fflush(stdout);
   std::fputs("PROGRAM-MARKER-ERR\r\n", stderr);
