@@ -140,6 +140,7 @@ struct Case {
   const char* name;
   const char* line;  // stdio or fd:3
   Console console;
+  bool errors_on_line = false;  // the BBS made the caller the door's standard error too
 };
 
 // A BBS on disk whose sysop's commands run the probe.
@@ -183,9 +184,11 @@ class DoorWithProbe : public ::testing::Test {
   }
 
   // Starts the door with the caller at the other end of `door_end`.
-  pid_t Start(int door_end, const std::string& line, Console console) { return Start(door_end, door_end, line, console); }
+  pid_t Start(int door_end, const std::string& line, Console console, bool errors_on_line = false) {
+    return Start(door_end, door_end, line, console, errors_on_line);
+  }
   // The same with the caller's input and output on different descriptors (stdio only).
-  pid_t Start(int door_in, int door_out, const std::string& line, Console console) {
+  pid_t Start(int door_in, int door_out, const std::string& line, Console console, bool errors_on_line = false) {
     const int door_end = door_in;
     const std::string errors = (root_ / "stderr").string();
     const pid_t pid = ::fork();
@@ -199,7 +202,7 @@ class DoorWithProbe : public ::testing::Test {
         ::dup2(null, 1);
         ::dup2(door_end, 3);
       }
-      ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+      ::dup2(errors_on_line ? door_end : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
       ::chdir((root_ / "RA").c_str());
       ::setenv("KOVI_LINE", line.c_str(), 1);
       ::setenv("KOVI_CONSOLE", console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
@@ -310,18 +313,22 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   if (GetParam().console == Console::None) PutCommandInTheIntroduction();
-  const pid_t door = Start(pair[1], GetParam().line, GetParam().console);
+  const pid_t door = Start(pair[1], GetParam().line, GetParam().console, GetParam().errors_on_line);
   ::close(pair[1]);
   Reader caller(pair[0]);
 
   if (GetParam().console == Console::None) {
     const std::string report = RunWhileTheCallerTypes(caller, "display");
-    ExpectOnlyStandardStreams(report, {"/dev/null", (root_ / "stderr").string()});
-    EXPECT_NE(report.find("fd 1 " + (root_ / "stderr").string()), std::string::npos) << report;
     EXPECT_NE(report.find("\nread \n"), std::string::npos) << report;  // /dev/null gives nothing
     caller.WaitFor("Back a page");
-    EXPECT_NE(Errors().find("PROGRAM-MARKER-OUT"), std::string::npos);
-    EXPECT_NE(Errors().find("PROGRAM-MARKER-ERR"), std::string::npos);
+    if (GetParam().errors_on_line) {
+      ExpectOnlyStandardStreams(report, {"/dev/null"});  // not the caller's line
+    } else {
+      ExpectOnlyStandardStreams(report, {"/dev/null", (root_ / "stderr").string()});
+      EXPECT_NE(report.find("fd 1 " + (root_ / "stderr").string()), std::string::npos) << report;
+      EXPECT_NE(Errors().find("PROGRAM-MARKER-OUT"), std::string::npos);
+      EXPECT_NE(Errors().find("PROGRAM-MARKER-ERR"), std::string::npos);
+    }
     ::kill(door, SIGTERM);  // the BBS ends the door (no sysop key can come without a console)
   } else {
     ASSERT_TRUE(caller.WaitFor("Back a page"));
@@ -356,7 +363,8 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgramConsole,
     ::testing::Values(Case{"StdioSocketConsole", "stdio", Console::Socket}, Case{"FdSocketConsole", "fd:3", Console::Socket},
-                      Case{"StdioNoConsole", "stdio", Console::None}, Case{"FdNoConsole", "fd:3", Console::None}),
+                      Case{"StdioNoConsole", "stdio", Console::None}, Case{"FdNoConsole", "fd:3", Console::None},
+                      Case{"StdioNoConsoleErrorsOnTheLine", "stdio", Console::None, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A command with "*H" (the driver kept active) reaches the caller, and only through the
