@@ -2,6 +2,12 @@
 // sends the whole screen as one message whenever it changed (and when a viewer attaches);
 // the viewer sends the sysop's keys, already in PC form (an extended key is 0 and its
 // scan code). The socket keeps message boundaries (SOCK_SEQPACKET).
+//
+// While the door runs a program, the program has a pseudo-terminal for its console: the
+// door sends kProgramStarts, then the program's output as it comes, as kProgramOutput
+// messages of terminal bytes, and the viewer sends the bytes its terminal gives, unchanged;
+// the next frame means the program has ended. A viewer that cannot be served because
+// another one is attached gets one kRefused message with the reason, and is closed.
 #pragma once
 
 #include <array>
@@ -13,6 +19,14 @@
 #include "platform/console_grid.h"
 
 namespace platform {
+
+namespace console_message {
+inline constexpr std::uint8_t kProgramStarts = 'S';
+inline constexpr std::uint8_t kProgramOutput = 'P';
+inline constexpr std::uint8_t kRefused = 'B';
+// The longest message either side sends: a frame.
+inline constexpr std::size_t kLongest = 1 + ConsoleGrid::kBytes + 4;
+}  // namespace console_message
 
 struct ConsoleFrame {
   static constexpr std::uint8_t kTag = 'F';

@@ -1,5 +1,6 @@
 #include "platform/real/console_server.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -59,6 +60,7 @@ ConsoleServer::~ConsoleServer() {
 void ConsoleServer::Detach() {
   if (viewer_fd_ >= 0) ::close(viewer_fd_);
   viewer_fd_ = -1;
+  viewer_pid_.reset();
   sent_.reset();
 }
 
@@ -66,16 +68,7 @@ void ConsoleServer::Detach() {
 // gone before a new connection is looked at and turned away for it.
 void ConsoleServer::Poll() {
   ReadViewer();
-  for (;;) {
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) break;
-    if (viewer_fd_ >= 0) {
-      ::close(fd);  // one viewer at a time
-    } else {
-      viewer_fd_ = fd;
-      sent_.reset();
-    }
-  }
+  Accept();
   ReadViewer();
 }
 
@@ -92,9 +85,35 @@ void ConsoleServer::ReadViewer() {
   }
 }
 
+void ConsoleServer::Accept() {
+  for (;;) {
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    if (viewer_fd_ >= 0) {
+      Refuse(fd);  // one viewer at a time
+      continue;
+    }
+    viewer_fd_ = fd;
+    sent_.reset();
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    viewer_pid_.reset();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0) viewer_pid_ = peer.pid;
+    if (program_) SendWhole(std::string(1, static_cast<char>(console_message::kProgramStarts)));
+  }
+}
+
+void ConsoleServer::Refuse(int fd) const {
+  std::string message(1, static_cast<char>(console_message::kRefused));
+  message += "another viewer is attached";
+  if (viewer_pid_) message += " (process " + std::to_string(*viewer_pid_) + ")";
+  ::send(fd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::close(fd);
+}
+
 void ConsoleServer::Present(const ConsoleGrid& grid, bool cursor_visible, int bells) {
   Poll();
-  if (viewer_fd_ < 0) return;
+  if (viewer_fd_ < 0 || program_) return;
   ConsoleFrame frame = ConsoleFrame::Of(grid, cursor_visible, bells);
   if (sent_ && sent_->SameScreen(frame) && bells == 0) return;
   const std::string message = frame.Encode();
@@ -104,6 +123,41 @@ void ConsoleServer::Present(const ConsoleGrid& grid, bool cursor_visible, int be
     sent_ = frame;
   } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
     Detach();
+  }
+}
+
+void ConsoleServer::BeginProgram() {
+  program_ = true;
+  if (viewer_fd_ >= 0) SendWhole(std::string(1, static_cast<char>(console_message::kProgramStarts)));
+}
+
+void ConsoleServer::ProgramOutput(std::string_view bytes) {
+  constexpr std::size_t kPiece = console_message::kLongest - 1;
+  while (!bytes.empty() && viewer_fd_ >= 0) {
+    const std::string_view piece = bytes.substr(0, kPiece);
+    bytes.remove_prefix(piece.size());
+    SendWhole(std::string(1, static_cast<char>(console_message::kProgramOutput)) + std::string(piece));
+  }
+}
+
+void ConsoleServer::EndProgram() {
+  program_ = false;
+  sent_.reset();
+}
+
+void ConsoleServer::SendWhole(std::string_view message) {
+  constexpr int kRoomWaitMs = 1000;
+  while (viewer_fd_ >= 0) {
+    if (::send(viewer_fd_, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) ==
+        static_cast<ssize_t>(message.size())) {
+      return;
+    }
+    if (errno == EINTR) continue;
+    pollfd p{viewer_fd_, POLLOUT, 0};
+    if ((errno != EAGAIN && errno != EWOULDBLOCK) || ::poll(&p, 1, kRoomWaitMs) <= 0 ||
+        (p.revents & POLLOUT) == 0) {
+      Detach();
+    }
   }
 }
 

@@ -2,12 +2,16 @@
 // terminal: one viewer at a time attaches, gets the screen whenever it changed and sends
 // the sysop's keys. The socket is created with mode 0600, so only the door's own user
 // (the sysop's account) can watch or type. Without a viewer the door runs as with no
-// console at all.
+// console at all. While the door runs a program, the viewer shows the program's terminal
+// output and types on its terminal instead (see console_frame.h).
 #pragma once
+
+#include <sys/types.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/console_grid.h"
@@ -29,24 +33,41 @@ class ConsoleServer {
   ConsoleServer(const ConsoleServer&) = delete;
   ConsoleServer& operator=(const ConsoleServer&) = delete;
 
-  // Takes a waiting viewer and the keys it sent, without waiting.
+  // Takes the keys the viewer sent and notices a viewer that left, then takes a waiting
+  // viewer (or tells it that another one is attached), without waiting.
   void Poll();
   // Sends the screen to the viewer when it changed since the last frame it got.
   void Present(const ConsoleGrid& grid, bool cursor_visible, int bells);
-  // The keys the viewer has sent, in PC form; taken out.
+  // What the viewer has sent, in PC form (while a program runs: its terminal's bytes);
+  // taken out.
   std::string TakeKeys();
   bool HasKeys() const { return !keys_.empty(); }
+
+  // Around a program run on a terminal that the viewer shows: its output goes to the
+  // viewer as it comes (dropped without a viewer), and afterwards the next Present sends
+  // the whole screen again.
+  void BeginProgram();
+  void ProgramOutput(std::string_view bytes);
+  void EndProgram();
 
   int ListenFd() const { return listen_fd_; }
   int ViewerFd() const { return viewer_fd_; }
   bool Attached() const { return viewer_fd_ >= 0; }
 
  private:
+  void ReadViewer();
+  void Accept();
+  void Refuse(int fd) const;
+  // One message to the viewer, waiting a short while for room; a viewer that takes
+  // nothing is let go.
+  void SendWhole(std::string_view message);
   void Detach();
   void ReadViewer();  // takes its keys; detaches it when it has left
 
   int listen_fd_;
   int viewer_fd_ = -1;
+  std::optional<pid_t> viewer_pid_;  // the attached viewer's process, when the kernel tells it
+  bool program_ = false;             // a program runs on the viewer's terminal
   std::string path_;
   std::string keys_;
   std::optional<ConsoleFrame> sent_;  // what the viewer has; nothing right after attaching

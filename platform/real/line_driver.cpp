@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/real/clock.h"
+#include "platform/real/fd_io.h"
 
 namespace platform {
 
@@ -175,6 +176,17 @@ int LineDriver::WatchedWriteFd() const {
 std::optional<int> LineDriver::InheritableFd() const {
   if (!active_ || !carrier_ || ends_.read_fd < 0) return std::nullopt;
   return ends_.read_fd;
+}
+
+std::vector<int> LineDriver::InheritableFds() const {
+  const std::optional<int> read_fd = InheritableFd();
+  if (!read_fd) return {};
+  if (ends_.write_fd < 0 || ends_.write_fd == *read_fd || SameFile(ends_.write_fd, *read_fd)) return {*read_fd};
+  return {*read_fd, ends_.write_fd};
+}
+
+bool LineDriver::SameFileAsLine(int fd) const {
+  return (ends_.read_fd >= 0 && SameFile(fd, ends_.read_fd)) || (ends_.write_fd >= 0 && SameFile(fd, ends_.write_fd));
 }
 
 void LineDriver::BeforeProgram() {

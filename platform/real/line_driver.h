@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/real/line_codec.h"
 #include "platform/real/line_io.h"
@@ -96,6 +97,12 @@ class LineDriver final : public SerialDriver {
   // The line's descriptor while the driver is in use and the caller is there, for a
   // program that is run meanwhile.
   std::optional<int> InheritableFd() const;
+  // The same with the descriptor that writes to the caller after it, when that is
+  // another file (a BBS that hands the caller over on two pipes); empty when there is no
+  // line to pass on.
+  std::vector<int> InheritableFds() const;
+  // `fd` is open on the file (socket, terminal, pipe) of the line.
+  bool SameFileAsLine(int fd) const;
   // Around running a program that inherits the line: the descriptor is passed on with
   // its usual (blocking) flags, and taken back afterwards.
   void BeforeProgram();

@@ -1,5 +1,5 @@
 // RealPlatform: creation from the environment, the local console and its keys, the
-// environment and running programs.
+// environment.
 #include "platform/real/real_platform.h"
 
 #include <fcntl.h>
@@ -16,10 +16,7 @@
 #include "platform/real/clock.h"
 #include "platform/real/cp437.h"
 #include "platform/real/fd_io.h"
-#include "platform/real/process.h"
 #include "platform/real/program_path.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -192,34 +189,5 @@ std::uint8_t RealPlatform::ReadKey() {
 }
 
 std::optional<std::string> RealPlatform::GetEnv(std::string_view name) { return EnvValue(name); }
-
-// The program gets this program's environment, with KOVI_LINE_FD=<descriptor> while the
-// caller's line is open and the driver in use (kept active over the program): the
-// descriptor the program inherits to talk to the caller (for stdio 0, with output on 1).
-// A KOVI_LINE_FD this program was given itself is not passed on.
-std::vector<std::string> RealPlatform::ProgramEnvironment() const {
-  constexpr std::string_view kLineFd = "KOVI_LINE_FD=";
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!std::string_view(*entry).starts_with(kLineFd)) environment.emplace_back(*entry);
-  }
-  if (const std::optional<int> fd = line_ ? line_->InheritableFd() : std::nullopt) {
-    environment.push_back(std::string(kLineFd) + std::to_string(*fd));
-  }
-  return environment;
-}
-
-ExecResult RealPlatform::Execute(std::string_view program, std::string_view parameters) {
-  if (terminal_) terminal_->Suspend();
-  if (line_) line_->BeforeProgram();
-  const ExecResult result = RunProgram(files_, program, parameters, ProgramEnvironment());
-  if (line_) line_->AfterProgram();
-  if (terminal_) {
-    terminal_->Resume();
-    renderer_.Invalidate();  // the program drew on the terminal: draw everything again
-    Present();
-  }
-  return result;
-}
 
 }  // namespace platform

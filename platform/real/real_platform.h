@@ -18,6 +18,7 @@
 #include "platform/real/clock.h"
 #include "platform/real/console_server.h"
 #include "platform/real/line_driver.h"
+#include "platform/real/process.h"
 #include "platform/real/settings.h"
 #include "platform/real/terminal_keys.h"
 #include "platform/real/terminal_mode.h"
@@ -81,8 +82,13 @@ class RealPlatform : public Platform {
   // Sleeps in poll() on the terminal and the signals (and, `with_line`, the caller's
   // line: data or a hang-up); true when a signal is waiting.
   bool PollInputs(int timeout_ms, bool with_line);
-  // The environment of a program run by Execute (see there).
-  std::vector<std::string> ProgramEnvironment() const;
+  // The environment of a program run by Execute that gets `line_fds` descriptors of the
+  // caller's line.
+  std::vector<std::string> ProgramEnvironment(std::size_t line_fds) const;
+  ExecResult RunOnConsole(std::string_view program, std::string_view parameters,
+                          const std::vector<std::string>& environment, ProgramStreams streams);
+  ExecResult RunOnViewerTerminal(std::string_view program, std::string_view parameters,
+                                 const std::vector<std::string>& environment, ProgramStreams streams);
   void BlockSignals();
   void RestoreSignals();
   // SIGWINCH through its own signalfd while the console is in this terminal, so that a

@@ -96,8 +96,14 @@ TEST_F(ConsoleServerTest, ASecondViewerIsTurnedAwayWhileOneWatches) {
   server->Poll();
   int second = Attach();
   server->Poll();
+  // Told why, and by whom: the first viewer is this process.
+  std::string message(256, '\0');
+  const ssize_t n = recv(second, message.data(), message.size(), 0);
+  ASSERT_GT(n, 0);
+  message.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(message, "Banother viewer is attached (process " + std::to_string(getpid()) + ")");
   char c;
-  EXPECT_EQ(recv(second, &c, 1, 0), 0);  // closed at once
+  EXPECT_EQ(recv(second, &c, 1, 0), 0);  // then closed
   EXPECT_TRUE(server->Attached());
   close(first);
   close(second);
@@ -121,6 +127,55 @@ TEST_F(ConsoleServerTest, AViewerThatLeftMakesRoomForTheNextAtOnce) {
   server->Present(ConsoleGrid{}, true, 0);
   EXPECT_TRUE(Receive(second).has_value()) << "the new viewer is shown the screen";
   close(second);
+}
+
+// A viewer that left is noticed before the next one is taken, however soon that one
+// comes: the next viewer gets the screen.
+TEST_F(ConsoleServerTest, AViewerRightAfterOneThatLeftIsServed) {
+  auto server = Open();
+  ConsoleGrid grid;
+  grid.Write("Hello");
+  for (int round = 0; round < 3; ++round) {
+    int viewer = Attach();
+    server->Present(grid, true, 0);
+    EXPECT_TRUE(Receive(viewer)) << "round " << round;
+    close(viewer);
+  }
+}
+
+// While a program runs on the viewer's terminal, the viewer gets its start, then its
+// output as it comes (a viewer attaching meanwhile learns of the program first); the
+// door's screen comes again when the program ended.
+TEST_F(ConsoleServerTest, AProgramsOutputGoesToTheViewerAndTheScreenComesBack) {
+  auto server = Open();
+  ConsoleGrid grid;
+  grid.Write("door");
+  int viewer = Attach();
+  server->Present(grid, true, 0);
+  ASSERT_TRUE(Receive(viewer));
+  server->BeginProgram();
+  server->ProgramOutput("$ ls\r\n");
+  server->Present(grid, true, 0);  // no frame while the program has the viewer
+  auto next = [](int fd) {
+    std::string m(ConsoleFrame::kSize + 16, '\0');
+    const ssize_t n = recv(fd, m.data(), m.size(), MSG_DONTWAIT);
+    m.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return m;
+  };
+  EXPECT_EQ(next(viewer), "S");
+  EXPECT_EQ(next(viewer), "P$ ls\r\n");
+  EXPECT_EQ(next(viewer), "");
+  close(viewer);
+  int late = Attach();
+  server->Poll();
+  EXPECT_EQ(next(late), "S");
+  server->ProgramOutput(std::string(5000, 'x'));
+  EXPECT_EQ(next(late).size(), ConsoleFrame::kSize);  // in pieces no longer than a frame
+  EXPECT_EQ(next(late), "P" + std::string(5000 - (ConsoleFrame::kSize - 1), 'x'));
+  server->EndProgram();
+  server->Present(grid, true, 0);
+  ASSERT_TRUE(Receive(late));
+  close(late);
 }
 
 TEST_F(ConsoleServerTest, ReplacesAnOldSocketButNoOtherFile) {

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "platform/real/real_platform.h"
@@ -239,6 +241,54 @@ TEST(LinePlatform, AProgramRunMeanwhileInheritsTheLine) {
   p->Execute(script, dir.File("released"));
   EXPECT_EQ(dir.Read("released"), "none");
   ::unsetenv("KOVI_LINE_FD");
+}
+
+}  // namespace
+
+namespace {
+
+// The descriptors a program reported ("fd N TARGET" lines).
+std::vector<std::string> ReportedDescriptors(const std::string& report) {
+  std::vector<std::string> lines;
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("fd ")) lines.push_back(line);
+  }
+  return lines;
+}
+
+// With no console, a program reads /dev/null and writes to standard error; the line
+// reaches it only while the driver is in use, as descriptor 3, and nothing else of this
+// process (the line's own descriptor number, the signal descriptor, whatever this process
+// inherited) comes with it.
+TEST(LinePlatform, AProgramGetsTheLineOnlyAsDescriptorThreeAndNothingElse) {
+  auto [ours, caller] = line_test::SocketPair();
+  LineEnv env("fd:" + std::to_string(ours.get()));
+  const ScriptDir dir;
+  ::setenv("PROBE_REPORT", dir.File("report").c_str(), 1);
+  std::ofstream(dir.File("report.go")) << "go";
+  auto p = Create();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->Driver().Init(0), SerialDriver::kSignature);
+  ASSERT_EQ(::write(caller.get(), "typed", 5), 5);
+
+  EXPECT_TRUE(p->Execute(KOVI_PROBE, "held").started);
+  std::string report = dir.Read("report");
+  std::vector<std::string> fds = ReportedDescriptors(report);
+  ASSERT_EQ(fds.size(), 4u) << report;
+  EXPECT_EQ(fds[0], "fd 0 /dev/null");
+  EXPECT_TRUE(fds[3].starts_with("fd 3 socket:")) << fds[3];
+  EXPECT_NE(report.find("\nread \n"), std::string::npos) << report;
+
+  p->Driver().Deinit(0);
+  std::ofstream(dir.File("report.go")) << "go";
+  std::filesystem::remove(dir.File("report"));
+  EXPECT_TRUE(p->Execute(KOVI_PROBE, "released").started);
+  report = dir.Read("report");
+  EXPECT_EQ(ReportedDescriptors(report).size(), 3u) << report;
+  // Of what the programs wrote, only what the first one sent through descriptor 3.
+  EXPECT_EQ(ReadFor(caller.get(), 300), "LINE-MARKER");
+  ::unsetenv("PROBE_REPORT");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // norvel-view: the local console of a door that serves it on a socket
 // (KOVI_CONSOLE=socket:PATH), shown in this terminal, with the sysop's keys sent to the
-// door as PC keys; or, with --snapshot, the screen printed once.
+// door as PC keys; or, with --snapshot, the screen printed once. While the door runs a
+// program (the DOS shell, a function-key command), this terminal is the program's: its
+// output is shown as it comes and the keys go to it as typed.
 //
 //   norvel-view PATH              watch and type; Ctrl-] leaves (the door goes on)
 //   norvel-view --snapshot PATH   print the screen's characters, the cursor and the
@@ -18,11 +20,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "norvel_version.h"
 #include "platform/console_grid.h"
 #include "platform/real/console_frame.h"
 #include "platform/real/cp437.h"
+#include "platform/real/fd_io.h"
 #include "platform/real/terminal_keys.h"
 #include "platform/real/terminal_mode.h"
 #include "platform/real/terminal_renderer.h"
@@ -57,16 +61,33 @@ int Connect(const std::string& path) {
   return fd;
 }
 
-std::optional<platform::ConsoleFrame> ReceiveFrame(int fd) {
-  std::string message(platform::ConsoleFrame::kSize, '\0');
+namespace message = platform::console_message;
+
+// One message from the door; empty when the door closed the connection.
+std::string ReceiveMessage(int fd) {
+  std::string message(message::kLongest, '\0');
   ssize_t n = recv(fd, message.data(), message.size(), 0);
-  if (n <= 0) return std::nullopt;
-  message.resize(static_cast<std::size_t>(n));
-  return platform::ConsoleFrame::Decode(message);
+  message.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return message;
+}
+
+// The door's reason for turning this viewer away, when that is what the message is.
+std::optional<std::string> Refusal(const std::string& message) {
+  if (message.empty() || static_cast<std::uint8_t>(message[0]) != message::kRefused) return std::nullopt;
+  return message.substr(1);
 }
 
 int Snapshot(int fd) {
-  std::optional<platform::ConsoleFrame> frame = ReceiveFrame(fd);
+  const std::string message = ReceiveMessage(fd);
+  if (std::optional<std::string> reason = Refusal(message)) {
+    std::fprintf(stderr, "norvel-view: %s\n", reason->c_str());
+    return 1;
+  }
+  if (!message.empty() && static_cast<std::uint8_t>(message[0]) == message::kProgramStarts) {
+    std::fprintf(stderr, "norvel-view: the door is running a program; no screen to show\n");
+    return 1;
+  }
+  std::optional<platform::ConsoleFrame> frame = platform::ConsoleFrame::Decode(message);
   if (!frame) {
     std::fprintf(stderr, "norvel-view: no screen came\n");
     return 1;
@@ -98,36 +119,74 @@ bool ForwardKeys(int fd, platform::TerminalKeyDecoder& decoder) {
   return keys.empty() || send(fd, keys.data(), keys.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(keys.size());
 }
 
-int Watch(int fd) {
-  auto terminal = platform::TerminalMode::Enter(STDOUT_FILENO);
-  if (!terminal) {
-    std::fprintf(stderr, "norvel-view: standard output is not a terminal\n");
-    return 1;
-  }
+// What the viewer shows: the door's screen, or the terminal of a program it runs.
+struct View {
   platform::ConsoleGrid grid;
   platform::TerminalRenderer renderer;
   platform::TerminalKeyDecoder decoder;
-  for (;;) {
-    std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-    int ready = poll(fds.data(), fds.size(), decoder.Pending() ? platform::TerminalKeyDecoder::kEscapeTimeoutMs : -1);
-    if (ready < 0 && errno != EINTR) return 1;
-    if (ready == 0) decoder.Timeout();
-    if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
-      std::optional<platform::ConsoleFrame> frame = ReceiveFrame(fd);
-      if (!frame) return 0;  // the door ended
-      frame->ShowOn(grid);
-      renderer.Present(STDOUT_FILENO, grid, frame->cursor_visible);
-    }
-    if ((fds[1].revents & POLLIN) != 0) {
-      char buffer[256];
-      ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n <= 0) return 0;
-      std::string_view typed(buffer, static_cast<std::size_t>(n));
-      if (typed.find(kLeave) != std::string_view::npos) return 0;
-      decoder.Feed(typed);
-    }
-    if (!ForwardKeys(fd, decoder)) return 0;
+  bool program = false;
+};
+
+// Shows one message; false when the door closed the connection or turned the viewer
+// away (the reason in `refused`).
+bool Show(View& view, const std::string& message, std::string& refused) {
+  if (message.empty()) return false;
+  if (std::optional<std::string> reason = Refusal(message)) {
+    refused = *reason;
+    return false;
   }
+  const auto tag = static_cast<std::uint8_t>(message[0]);
+  if (tag == message::kProgramStarts) {
+    view.program = true;
+    platform::WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J\x1b[H\x1b[?25h");  // a clear terminal for the program
+  } else if (tag == message::kProgramOutput) {
+    platform::WriteAll(STDOUT_FILENO, std::string_view(message).substr(1));
+  } else if (std::optional<platform::ConsoleFrame> frame = platform::ConsoleFrame::Decode(message)) {
+    if (std::exchange(view.program, false)) view.renderer.Invalidate();  // the door's screen is back
+    frame->ShowOn(view.grid);
+    view.renderer.Present(STDOUT_FILENO, view.grid, frame->cursor_visible);
+  }
+  return true;
+}
+
+// Sends what was typed: to a program as it is, to the door as PC keys. False when the
+// sysop asked to leave or the door is gone.
+bool Type(int fd, View& view, std::string_view typed) {
+  if (typed.find(kLeave) != std::string_view::npos) return false;
+  if (view.program) return send(fd, typed.data(), typed.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(typed.size());
+  view.decoder.Feed(typed);
+  return ForwardKeys(fd, view.decoder);
+}
+
+int Watch(int fd) {
+  std::string refused;
+  {
+    auto terminal = platform::TerminalMode::Enter(STDOUT_FILENO);
+    if (!terminal) {
+      std::fprintf(stderr, "norvel-view: standard output is not a terminal\n");
+      return 1;
+    }
+    View view;
+    for (;;) {
+      std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
+      const bool pending = !view.program && view.decoder.Pending();
+      int ready = poll(fds.data(), fds.size(), pending ? platform::TerminalKeyDecoder::kEscapeTimeoutMs : -1);
+      if (ready < 0 && errno != EINTR) return 1;
+      if (ready == 0 && pending) {
+        view.decoder.Timeout();
+        if (!ForwardKeys(fd, view.decoder)) break;
+      }
+      if ((fds[0].revents & (POLLIN | POLLHUP)) != 0 && !Show(view, ReceiveMessage(fd), refused)) break;
+      if ((fds[1].revents & POLLIN) != 0) {
+        char buffer[256];
+        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0 || !Type(fd, view, std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+      }
+    }
+  }  // the terminal is as it was before the reason is printed
+  if (refused.empty()) return 0;
+  std::fprintf(stderr, "norvel-view: %s\n", refused.c_str());
+  return 1;
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// A pseudo-terminal for a program the door runs while its console is served on a socket:
+// the program has the terminal side as its controlling terminal and standard streams,
+// and the door passes what it writes to the viewer and what the viewer types to it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/real/console_server.h"
+
+namespace platform {
+
+class ProgramTerminal {
+  struct Key {
+    explicit Key() = default;
+  };
+
+ public:
+  // An 80 x 25 terminal; nothing when no pseudo-terminal can be had.
+  static std::unique_ptr<ProgramTerminal> Open();
+  ProgramTerminal(Key, int master, int held_side, std::string path);
+  ~ProgramTerminal();
+  ProgramTerminal(const ProgramTerminal&) = delete;
+  ProgramTerminal& operator=(const ProgramTerminal&) = delete;
+
+  // The device the program opens as its terminal.
+  const std::string& Path() const { return path_; }
+
+  // Until `child` has ended: its output to the viewer, the viewer's bytes to it. Then
+  // what it left in the terminal goes out too. The child's exit status (as
+  // WaitForProgram gives it).
+  int Serve(ConsoleServer& server, pid_t child);
+
+ private:
+  // Moves what the program wrote so far to the server; false when nothing more can come.
+  bool PassOutput(ConsoleServer& server);
+  void PassKeys(ConsoleServer& server);
+
+  int master_;
+  int held_side_;  // kept open so that the terminal stays up until the program opened it
+  std::string path_;
+};
+
+}  // namespace platform

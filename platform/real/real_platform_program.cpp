@@ -1,0 +1,120 @@
+// RealPlatform: running a program. Its standard streams are the sysop's console, never
+// the caller's line: the terminal of a terminal console; a pseudo-terminal shown by the
+// viewer when the console is served on a socket; otherwise /dev/null for input and this
+// program's standard error for output. The caller's line reaches it only while the
+// driver is kept active, as descriptor 3 (see ProgramEnvironment). Nothing else of this
+// program is inherited.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/real/fd_io.h"
+#include "platform/real/process.h"
+#include "platform/real/program_terminal.h"
+#include "platform/real/real_platform.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// A descriptor closed on every way out.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+int OpenNull() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
+
+// The terminal shown on standard output, opened afresh for reading and writing.
+int OpenTerminalOf(int fd) {
+  const char* name = ::ttyname(fd);
+  return name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+}
+
+}  // namespace
+
+// The program gets this program's environment, with KOVI_LINE_FD=3 while the caller's
+// line is open and the driver in use (kept active over the program): the descriptor the
+// program inherits to talk to the caller. A line that the BBS handed over on two pipes is
+// two descriptors: 3 reads from the caller and KOVI_LINE_OUT_FD=4 writes to the caller.
+// The variables this program was given itself are not passed on.
+std::vector<std::string> RealPlatform::ProgramEnvironment(std::size_t line_fds) const {
+  constexpr std::string_view kLineFd = "KOVI_LINE_FD=";
+  constexpr std::string_view kLineOutFd = "KOVI_LINE_OUT_FD=";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (!text.starts_with(kLineFd) && !text.starts_with(kLineOutFd)) environment.emplace_back(text);
+  }
+  if (line_fds > 0) environment.push_back(std::string(kLineFd) + std::to_string(kProgramLineFd));
+  if (line_fds > 1) environment.push_back(std::string(kLineOutFd) + std::to_string(kProgramLineFd + 1));
+  return environment;
+}
+
+ExecResult RealPlatform::Execute(std::string_view program, std::string_view parameters) {
+  if (terminal_) terminal_->Suspend();
+  if (line_) line_->BeforeProgram();
+  ProgramStreams streams;
+  if (line_) streams.line = line_->InheritableFds();
+  const std::vector<std::string> environment = ProgramEnvironment(streams.line.size());
+  const ExecResult result = server_ ? RunOnViewerTerminal(program, parameters, environment, streams)
+                                    : RunOnConsole(program, parameters, environment, streams);
+  if (line_) line_->AfterProgram();
+  if (terminal_) {
+    terminal_->Resume();
+    renderer_.Invalidate();  // the program drew on the terminal: draw everything again
+  }
+  Present();
+  return result;
+}
+
+// On the terminal of the console (its keys, when this program reads them there), or with
+// no console on /dev/null and standard error; a standard error that is the caller's line
+// is not used.
+ExecResult RealPlatform::RunOnConsole(std::string_view program, std::string_view parameters,
+                                      const std::vector<std::string>& environment, ProgramStreams streams) {
+  const OwnedFd null(OpenNull());
+  const OwnedFd terminal(terminal_ && key_fd_ < 0 ? OpenTerminalOf(STDOUT_FILENO) : -1);
+  if (terminal_) {
+    streams.input = key_fd_ >= 0 ? key_fd_ : (terminal.get() >= 0 ? terminal.get() : null.get());
+    streams.output = STDOUT_FILENO;
+    streams.error = STDOUT_FILENO;
+  } else {
+    const bool error_is_line = line_ && line_->SameFileAsLine(STDERR_FILENO);
+    streams.input = null.get();
+    streams.output = error_is_line ? null.get() : STDERR_FILENO;
+    streams.error = streams.output;
+  }
+  const std::optional<pid_t> child = StartProgram(files_, program, parameters, environment, streams);
+  if (!child) return {};
+  return ExecResult{true, WaitForProgram(*child)};
+}
+
+// On a pseudo-terminal that the viewer shows and types on; the door's screen is sent
+// again afterwards.
+ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::string_view parameters,
+                                             const std::vector<std::string>& environment,
+                                             ProgramStreams streams) {
+  const std::unique_ptr<ProgramTerminal> terminal = ProgramTerminal::Open();
+  if (!terminal) return {};
+  streams.terminal = terminal->Path();
+  const std::optional<pid_t> child = StartProgram(files_, program, parameters, environment, streams);
+  if (!child) return {};
+  server_->BeginProgram();
+  const int status = terminal->Serve(*server_, *child);
+  server_->EndProgram();
+  server_->TakeKeys();  // typed for the program: none of it is the door's
+  return ExecResult{true, status};
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// A program for the door to run in tests: it reports to the file named by PROBE_REPORT
+// which descriptors it got (from /proc/self/fd), writes a marker on its standard output
+// and error, and, once the file PROBE_REPORT.go exists (or after five seconds), records
+// what arrives on its standard input within a second. Given the caller's line (in
+// KOVI_LINE_FD, and KOVI_LINE_OUT_FD when output goes elsewhere), it writes a marker to
+// the caller.
+//
+//   report lines: "run NAME", "fd N TARGET" for each descriptor, "line IN OUT" when it
+//                 was given the line, "started",
+//                 "read BYTES" (what standard input gave, C escapes), "done"
+#include <dirent.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string Descriptors() {
+  std::string out;
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return "fd ? cannot list\n";
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == dirfd(dir)) continue;
+    char target[512] = {};
+    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    out += std::string("fd ") + entry->d_name + " " + (n > 0 ? target : "?") + "\n";
+  }
+  closedir(dir);
+  return out;
+}
+
+std::string ReadInput() {
+  std::string got;
+  const auto until = Clock::now() + std::chrono::seconds(1);
+  for (auto now = Clock::now(); now < until; now = Clock::now()) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buffer[256];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+void Report(const std::string& path, const std::string& text) {
+  if (FILE* f = std::fopen(path.c_str(), "a")) {
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* report = std::getenv("PROBE_REPORT");
+  if (report == nullptr) return 2;
+  const std::string name = argc > 1 ? argv[1] : "-";
+  std::string line;
+  if (const char* in = std::getenv("KOVI_LINE_FD")) {
+    const char* out = std::getenv("KOVI_LINE_OUT_FD");
+    line = std::string("line ") + in + " " + (out != nullptr ? out : in) + "\n";
+    const std::string marker = "LINE-MARKER";
+    if (write(std::atoi(out != nullptr ? out : in), marker.data(), marker.size()) < 0) line += "line write failed\n";
+  }
+  Report(report, "run " + name + "\n" + Descriptors() + line + "started\n");
+  std::fputs("PROGRAM-MARKER-OUT\r\n", stdout);
+  std::fflush(stdout);
+  std::fputs("PROGRAM-MARKER-ERR\r\n", stderr);
+  const std::string go = std::string(report) + ".go";
+  for (auto give_up = Clock::now() + std::chrono::seconds(5);
+       !std::filesystem::exists(go) && Clock::now() < give_up;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Report(report, "read " + Escaped(ReadInput()) + "\ndone\n");
+  std::filesystem::remove(go);
+  return 0;
+}
