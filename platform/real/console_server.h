@@ -55,7 +55,6 @@ class ConsoleServer {
   bool Attached() const { return viewer_fd_ >= 0; }
 
  private:
-  void ReadViewer();
   void Accept();
   void Refuse(int fd) const;
   // One message to the viewer, waiting a short while for room; a viewer that takes
