@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 namespace kovi {
 
@@ -18,13 +17,24 @@ inline constexpr std::uint8_t kHeapOverflow = 203;
 inline constexpr std::uint8_t kProgramming = 255;
 }  // namespace failure
 
+// Where a failure was raised: the caller's file and line, filled in by default arguments.
+// (The compiler builtins rather than std::source_location, which clang 14 with the
+// standard library of GCC 12 cannot provide; the fuzz build uses that clang.)
+struct SourcePlace {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr SourcePlace Current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // Ends the program with an exit code (0 for every stop the door and the kit make).
 [[noreturn]] void Halt(int exit_code = 0);
 
 // Ends the program with a run-time failure: the code becomes the exit code, and the
 // session end logs the code and the place (derived from the source position).
 [[noreturn]] void RunTimeFailure(std::uint8_t code,
-                                 std::source_location where = std::source_location::current());
+                                 SourcePlace where = SourcePlace::Current());
 
 // The unwinding token. Only RunKitProgram catches it; everything on the way out restores
 // what it holds through its destructors.
@@ -32,7 +42,7 @@ class ProgramStop {
  private:
   ProgramStop() = default;
   friend void Halt(int);
-  friend void RunTimeFailure(std::uint8_t, std::source_location);
+  friend void RunTimeFailure(std::uint8_t, SourcePlace);
 };
 
 }  // namespace kovi

@@ -31,6 +31,12 @@ void ReadPastEnd() {
   OpenSession();
   RunTimeFailure(failure::kDiskRead);
 }
+// The failure below is raised on this line plus three.
+constexpr std::uint16_t kFailureLine = __LINE__ + 3;
+void FailOnAKnownLine() {
+  OpenSession();
+  RunTimeFailure(failure::kDiskWrite);
+}
 void OutOfMemory() {
   OpenSession();
   throw std::bad_alloc();
@@ -69,6 +75,14 @@ TEST(ProgramEnd, RunTimeFailureIsLoggedWithItsCodeAndPlace) {
   EXPECT_EQ(s.Run(ReadPastEnd), 100);
   std::regex line(R"(> \d\d-Mar \d\d:\d\d:\d\d RA01 Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4} within door, back to the BBS\.\r\n)");
   EXPECT_TRUE(std::regex_match(s.LogText(), line)) << s.LogText();
+}
+
+TEST(ProgramEnd, ThePlaceOfAFailureIsTheLineThatRaisedIt) {
+  DoorSession s;
+  s.Install();
+  EXPECT_EQ(s.Run(FailOnAKnownLine), 101);
+  EXPECT_EQ(Door().FailureAt.second, kFailureLine);
+  EXPECT_NE(Door().FailureAt.first, 0);
 }
 
 TEST(ProgramEnd, OrdinaryStopsLogNothing) {
