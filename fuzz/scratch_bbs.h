@@ -32,7 +32,8 @@ inline void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The caller of every input: local unless the input asks for a line, on an ANSI terminal.
+// The caller of every input. Three minutes: a wait that only the time limit ends (the
+// third byte of a caller's ESC "[" that never comes) ends soon on the simulated clock.
 inline ExitInfoImage FuzzCaller(std::uint16_t baud, std::uint8_t attributes, std::uint8_t attributes2) {
   ExitInfoImage info{};
   Set(info, exit_info::BaudRate, baud);
@@ -40,7 +41,7 @@ inline ExitInfoImage FuzzCaller(std::uint16_t baud, std::uint8_t attributes, std
   Set(info, exit_info::UserAttributes, attributes);
   Set(info, exit_info::UserAttributes2, attributes2);
   Set(info, exit_info::UserSecurity, 10);
-  Set(info, exit_info::TimeLimit, 60);
+  Set(info, exit_info::TimeLimit, 3);
   Set(info, exit_info::UserScreenLength, 24);
   Set(info, exit_info::StatusLinePage, 1);
   Set(info, exit_info::UserLanguage, 1);
