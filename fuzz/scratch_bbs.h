@@ -19,7 +19,6 @@
 
 #include "kit/session/door_state.h"
 #include "kit/session/exit_info.h"
-#include "kit/session/halt.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/harness/bbs_on_disk.h"
 
@@ -106,16 +105,6 @@ class ScratchBbs {
 inline ScratchBbs& Bbs() {
   static ScratchBbs bbs;
   return bbs;
-}
-
-// Runs a step of the kit outside a whole program: a stop (Halt, a run-time failure, a
-// control-file report) is a normal end for a fuzz input.
-template <typename Step>
-void UntilStop(Step step) {
-  try {
-    step();
-  } catch (const ProgramStop&) {
-  }
 }
 
 }  // namespace kovi::fuzz
