@@ -33,10 +33,10 @@ void Halt(int exit_code) {
   throw ProgramStop();
 }
 
-void RunTimeFailure(std::uint8_t code, const char* file, unsigned line) {
+void RunTimeFailure(std::uint8_t code, SourcePlace where) {
   DoorState& d = Door();
   d.FailureCode = code;
-  d.FailureAt = {FileNumber(ProjectRelative(file)), static_cast<std::uint16_t>(line)};
+  d.FailureAt = {FileNumber(ProjectRelative(where.file)), static_cast<std::uint16_t>(where.line)};
   // A place of 0:0 would read as no failure at all.
   if (d.FailureAt == FailurePlace{}) d.FailureAt.second = 1;
   d.ExitCode = code;

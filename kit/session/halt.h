@@ -17,15 +17,24 @@ inline constexpr std::uint8_t kHeapOverflow = 203;
 inline constexpr std::uint8_t kProgramming = 255;
 }  // namespace failure
 
+// Where a failure was raised: the caller's file and line, filled in by default arguments.
+// (The compiler builtins rather than std::source_location, which clang 14 with the
+// standard library of GCC 12 cannot provide; the fuzz build uses that clang.)
+struct SourcePlace {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr SourcePlace Current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // Ends the program with an exit code (0 for every stop the door and the kit make).
 [[noreturn]] void Halt(int exit_code = 0);
 
 // Ends the program with a run-time failure: the code becomes the exit code, and the
-// session end logs the code and the place (derived from the source position). The
-// place comes from the compiler's builtins, which GCC and clang both give in a default
-// argument as the caller's position (std::source_location needs a newer clang).
-[[noreturn]] void RunTimeFailure(std::uint8_t code, const char* file = __builtin_FILE(),
-                                 unsigned line = __builtin_LINE());
+// session end logs the code and the place (derived from the source position).
+[[noreturn]] void RunTimeFailure(std::uint8_t code,
+                                 SourcePlace where = SourcePlace::Current());
 
 // The unwinding token. Only RunKitProgram catches it; everything on the way out restores
 // what it holds through its destructors.
@@ -33,7 +42,7 @@ class ProgramStop {
  private:
   ProgramStop() = default;
   friend void Halt(int);
-  friend void RunTimeFailure(std::uint8_t, const char*, unsigned);
+  friend void RunTimeFailure(std::uint8_t, SourcePlace);
 };
 
 }  // namespace kovi

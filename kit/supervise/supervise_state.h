@@ -17,6 +17,7 @@ struct SuperviseFields {
   std::uint16_t SessionTicks = 0;
   bool TimeFrozen = false;
   TimeWarningHandler TimeWarningHook = nullptr;
+  bool TimeWarningShowing = false;  // the hook runs (its text may wait for a key)
   std::array<SysopKeyHandler, kSysopKeySlots> SysopKeyHooks{};
   bool SysopKeysEnabled = false;
   bool StatusKeysLocked = false;

@@ -30,6 +30,20 @@ void ActOnSignal() {
   }
 }
 
+// The warning's text may wait for a key (Ctrl-A asks for Enter). The minutes that pass
+// meanwhile are charged and the session still ends when none is left; the warning is
+// not shown again inside itself, which would nest one wait in another each minute for
+// as long as the caller kept quiet, and never reach the end of the time.
+void ShowTimeWarning(std::uint16_t minutes_left) {
+  DoorState& d = Door();
+  if (d.TimeWarningHook == nullptr || d.TimeWarningShowing) return;
+  d.TimeWarningShowing = true;
+  struct Shown {
+    ~Shown() { Door().TimeWarningShowing = false; }
+  } shown;
+  d.TimeWarningHook(minutes_left);
+}
+
 void ChargeMinutes() {
   DoorState& d = Door();
   while (d.SessionTicks >= kTicksPerMinute) {
@@ -41,7 +55,7 @@ void ChargeMinutes() {
     Set(d.ExitInfo, exit_info::TimeLimit, left);
     Set(d.ExitInfo, exit_info::UserElapsed,
         static_cast<std::int16_t>(Get(d.ExitInfo, exit_info::UserElapsed) + 1));
-    if (d.TimeWarningHook != nullptr) d.TimeWarningHook(left);
+    ShowTimeWarning(left);
     ShowStatusPage(static_cast<std::uint8_t>(Get(d.ExitInfo, exit_info::StatusLinePage) + 10));
     if (left == 0 || left > 60000) Halt(0);
   }

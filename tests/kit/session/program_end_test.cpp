@@ -37,6 +37,12 @@ void ReadPastEnd() {
   OpenSession();
   RunTimeFailure(failure::kDiskRead);
 }
+// The failure below is raised on this line plus three.
+constexpr std::uint16_t kFailureLine = __LINE__ + 3;
+void FailOnAKnownLine() {
+  OpenSession();
+  RunTimeFailure(failure::kDiskWrite);
+}
 void OutOfMemory() {
   OpenSession();
   throw std::bad_alloc();
@@ -79,6 +85,14 @@ TEST(ProgramEnd, RunTimeFailureIsLoggedWithItsCodeAndPlace) {
   char place[6];
   std::snprintf(place, sizeof place, ":%04X", kReadPastEndLine);
   EXPECT_NE(s.LogText().find(place), std::string::npos) << s.LogText();
+}
+
+TEST(ProgramEnd, ThePlaceOfAFailureIsTheLineThatRaisedIt) {
+  DoorSession s;
+  s.Install();
+  EXPECT_EQ(s.Run(FailOnAKnownLine), 101);
+  EXPECT_EQ(Door().FailureAt.second, kFailureLine);
+  EXPECT_NE(Door().FailureAt.first, 0);
 }
 
 TEST(ProgramEnd, OrdinaryStopsLogNothing) {

@@ -3,6 +3,7 @@
 // warning and disconnection.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "kit/input/keys.h"
@@ -132,6 +133,49 @@ TEST(TimeLimit, AdjustTimeMovesMinutesOneCheckEach) {
     EXPECT_EQ(Get(Door().ExitInfo, exit_info::TimeLimit), 35);
     EXPECT_EQ(Get(Door().ExitInfo, exit_info::UserElapsed), -5);
   });
+}
+
+// A .RAL file of `count` texts, all empty but the ones given (colour 0). Each text starts
+// where its index word points (the word w stands for the offset w - w div 256).
+std::string RalFile(std::uint16_t count, const std::map<std::uint16_t, std::string>& texts) {
+  auto word = [](std::string& s, std::uint16_t v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>(v >> 8));
+  };
+  std::string index;
+  std::string body;
+  word(index, count);
+  std::size_t start = 2 + 2 * std::size_t{count};
+  for (std::uint16_t k = 1; k <= count; ++k) {
+    std::size_t at = start + body.size();
+    std::uint16_t w = static_cast<std::uint16_t>(at);
+    while (static_cast<std::size_t>(w - w / 256) < at) ++w;
+    word(index, w);
+    body.push_back('\0');
+    if (auto it = texts.find(k); it != texts.end()) body += it->second;
+  }
+  return index + body;
+}
+
+// The sysop's texts for the end of the time and for inactivity each wait for Enter
+// (Ctrl-A). A caller who never presses it is still put off when the time is up: a minute
+// that passes while the time-up text waits ends the session instead of showing the text
+// again inside itself, minute after minute, for as long as the caller keeps quiet.
+TEST(TimeLimit, ATimeUpTextThatWaitsForEnterStillEndsTheSession) {
+  DoorSession s;
+  s.RemoteCaller();
+  Set(s.exit_info, exit_info::TimeLimit, 1);
+  s.Install();
+  s.WriteFile(s.SystemDir() / "ENGLISH.RAL",
+              RalFile(70, {{64, "Time is up, press Enter\x01"}, {66, "Gone, press Enter\x01"},
+                           {67, "Wake up, press Enter\x01"}}));
+  EXPECT_EQ(s.Run(WaitForKey), 0);
+  EXPECT_LE(s.Sim().ElapsedMs(), 3 * kMinute);
+  const std::string got = s.CallerGot();
+  std::size_t first = got.find("Time is up");
+  ASSERT_NE(first, std::string::npos) << got;
+  EXPECT_EQ(got.find("Time is up", first + 1), std::string::npos) << got;
+  EXPECT_EQ(Get(s.ReadExitInfoFile(), exit_info::TimeLimit), 0);
 }
 
 TEST(Inactivity, WarnsAtThreeMinutesAndDisconnectsAtFour) {

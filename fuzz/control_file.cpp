@@ -1,0 +1,26 @@
+// The control-file line reader through the door's own settings: the input is norvel.cfg,
+// read at the start of a session as the door reads it.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/door_settings.h"
+#include "fuzz/scratch_bbs.h"
+#include "kit/session/program.h"
+
+namespace {
+
+void ReadSettings() {
+  norvel::DoorSettings settings;
+  norvel::ReadDoorSettings(settings);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kovi::fuzz;
+  Bbs().Restore();
+  WriteBytes(Bbs().DoorDir() / "norvel.cfg", {data, size});
+  auto sim = Bbs().Machine();
+  (void)kovi::RunKitProgram(*sim, ReadSettings);
+  return 0;
+}
