@@ -136,7 +136,9 @@ void ConsoleServer::ProgramOutput(std::string_view bytes) {
   while (!bytes.empty() && viewer_fd_ >= 0) {
     const std::string_view piece = bytes.substr(0, kPiece);
     bytes.remove_prefix(piece.size());
-    SendWhole(std::string(1, static_cast<char>(console_message::kProgramOutput)) + std::string(piece));
+    std::string message(1, static_cast<char>(console_message::kProgramOutput));
+    message.append(piece);
+    SendWhole(message);
   }
 }
 

@@ -179,7 +179,8 @@ class DoorWithProbe : public ::testing::Test {
   // The introduction screen starts with a command for the door to run.
   void PutCommandInTheIntroduction() {
     const fs::path intro = root_ / "DOOR" / "norvel.ans";
-    const std::string text = "\x18" + std::string(KOVI_PROBE) + " display|" + ReadFile(intro);
+    std::string text = "\x18";
+    text.append(KOVI_PROBE).append(" display|").append(ReadFile(intro));
     std::ofstream(intro, std::ios::binary | std::ios::trunc) << text;
   }
 
