@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_calls.h"
+#include "platform/host/file_calls.h"
 
 namespace platform {
 

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos_errors.h"
+#include "platform/host/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/dos_path.h"
-#include "platform/dos_sharing.h"
+#include "platform/host/dos_sharing.h"
 #include "platform/retry_eintr.h"
 
 namespace platform {

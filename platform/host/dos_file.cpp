@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_errors.h"
+#include "platform/host/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/retry_eintr.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_case_match.h"
+#include "platform/host/dos_case_match.h"
 #include "platform/dos_files.h"
 #include "platform/dos_path.h"
 
