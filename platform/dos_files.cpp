@@ -34,10 +34,7 @@ std::uint64_t DosFile::Size() const { return open_ ? open_->Size() : 0; }
 
 DosError DosFile::Close() { return open_ ? open_->Close() : DosError::InvalidHandle; }
 
-const std::string& DosFile::NativePath() const {
-  static const std::string kNoPath;
-  return open_ ? open_->NativePath() : kNoPath;
-}
+std::string DosFile::NativePath() const { return open_ ? open_->NativePath() : std::string(); }
 
 FileAccess DosFile::Access() const { return open_ ? open_->Access() : FileAccess::ReadWrite; }
 

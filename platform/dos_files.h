@@ -101,7 +101,7 @@ class DosFile {
   std::uint64_t Size() const;
   DosError Close();
   // The Linux path the file was opened by; empty for no handle.
-  const std::string& NativePath() const;
+  std::string NativePath() const;
   FileAccess Access() const;
 
  private:
