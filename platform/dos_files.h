@@ -1,18 +1,17 @@
-// DOS file services on Linux: DOS paths with drive letters and either separator, names
-// matched without regard to case (BBS installations copied from DOS carry upper-case
-// names), DOS sharing modes emulated with open-file-description locks, find-first, and a
-// current directory of the program's own.
+// The DOS file services as the kit sees them: DOS paths with drive letters and either
+// separator, names found without regard to case (BBS installations copied from DOS carry
+// upper-case names), DOS open modes with their sharing codes, find-first, and a current
+// directory of the program's own. The Linux implementation is platform/host/host_files.h;
+// the simulated platform uses it over system calls a test can make fail.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "platform/file_calls.h"
 
 namespace platform {
 
@@ -45,8 +44,7 @@ inline constexpr std::uint8_t kAccessMask = 0x07;
 inline constexpr std::uint8_t kSharingMask = 0x70;
 }  // namespace open_mode
 
-// What a handle may do, as its open asked for. A descriptor may have been opened with more
-// rights than this (to take a sharing lock); the handle still refuses the rest.
+// What a handle may do, as its open asked for.
 enum class FileAccess : std::uint8_t { Read, Write, ReadWrite };
 
 struct IoResult {
@@ -54,21 +52,32 @@ struct IoResult {
   DosError error = DosError::None;
 };
 
-// An open file. Closing releases its sharing lock. Movable, not copyable.
+// One open file as the file services keep it. Closing (or destroying it) releases its
+// sharing lock; once closed, every call answers as for a closed handle.
+class OpenFile {
+ public:
+  virtual ~OpenFile() = default;
+  virtual bool IsOpen() const = 0;
+  virtual IoResult Read(std::span<std::uint8_t> into) = 0;
+  virtual IoResult Write(std::span<const std::uint8_t> bytes) = 0;
+  virtual IoResult WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes) = 0;
+  virtual DosError Truncate(std::uint64_t size) = 0;
+  virtual DosError Seek(std::uint64_t position) = 0;
+  virtual std::uint64_t Position() const = 0;
+  virtual std::uint64_t Size() const = 0;
+  virtual DosError Close() = 0;
+  virtual const std::string& NativePath() const = 0;
+  virtual FileAccess Access() const = 0;
+};
+
+// An open file handle, or none (default-constructed, or moved from). Destroying it
+// closes the file. Movable, not copyable.
 class DosFile {
  public:
   DosFile() = default;
-  // Takes ownership of `fd`, which `calls` reads and writes. An append handle's
-  // descriptor was opened with O_APPEND.
-  DosFile(int fd, std::string native_path, FileAccess access = FileAccess::ReadWrite,
-          FileCalls& calls = LinuxFileCalls(), bool append = false);
-  DosFile(DosFile&& other) noexcept;
-  DosFile& operator=(DosFile&& other) noexcept;
-  DosFile(const DosFile&) = delete;
-  DosFile& operator=(const DosFile&) = delete;
-  ~DosFile();
+  explicit DosFile(std::unique_ptr<OpenFile> open) : open_(std::move(open)) {}
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return open_ && open_->IsOpen(); }
   // Reads up to the span's size; a count below it means the end of the file.
   // AccessDenied on a handle opened for writing only.
   IoResult Read(std::span<std::uint8_t> into);
@@ -91,19 +100,12 @@ class DosFile {
   std::uint64_t Position() const;
   std::uint64_t Size() const;
   DosError Close();
-  const std::string& NativePath() const { return native_path_; }
-  int Descriptor() const { return fd_; }
-  FileAccess Access() const { return access_; }
+  // The Linux path the file was opened by; empty for no handle.
+  std::string NativePath() const;
+  FileAccess Access() const;
 
  private:
-  IoResult WriteFrom(std::span<const std::uint8_t> bytes);
-  void TakeBackAppended(IoResult& result);
-
-  int fd_ = -1;
-  std::string native_path_;
-  FileAccess access_ = FileAccess::ReadWrite;
-  FileCalls* calls_ = &LinuxFileCalls();
-  bool append_ = false;
+  std::unique_ptr<OpenFile> open_;
 };
 
 struct OpenResult {
@@ -114,11 +116,7 @@ struct OpenResult {
 
 class DosFileSystem {
  public:
-  using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
-
-  // `current_dir` is a native absolute directory; `env` answers KOVI_DRIVE_<letter>;
-  // `calls` are the system calls every file of this object goes through.
-  DosFileSystem(std::string current_dir, EnvLookup env, FileCalls& calls = LinuxFileCalls());
+  virtual ~DosFileSystem() = default;
 
   // The Linux path a DOS or native path stands for, without looking at the disk: a
   // leading drive letter (either case) maps through KOVI_DRIVE_<upper-case letter>, "\"
@@ -127,60 +125,46 @@ class DosFileSystem {
   // is taken against it too, since a drive has no current directory of its own here;
   // ".." never climbs above a drive's mapped directory, as it never climbs above "C:\".
   // Nothing for a path on a drive that is not mapped (unset, empty or not absolute).
-  std::optional<std::string> ToNative(std::string_view path) const;
+  virtual std::optional<std::string> ToNative(std::string_view path) const = 0;
 
   // Like ToNative, then each component is matched on disk exactly first, then without
   // regard to case. A component that exists in no case keeps the spelling given, so a
   // file that is created takes the name as the kit spells it.
-  std::optional<std::string> Resolve(std::string_view path) const;
+  virtual std::optional<std::string> Resolve(std::string_view path) const = 0;
 
   // For a message to the sysop: how a path was taken. For a path on a drive, the drive's
   // mapping ("drive C: is /srv/ra (KOVI_DRIVE_C)") or that the drive is not mapped
   // ("drive C: is not mapped: set KOVI_DRIVE_C"); empty for a native path.
-  std::string DriveNote(std::string_view path) const;
+  virtual std::string DriveNote(std::string_view path) const = 0;
 
-  // Opens an existing file with a DOS open mode byte (access and sharing). Sharing is
-  // emulated with advisory open-file-description locks on the whole file, so it holds
-  // between processes and between two opens of one process alike:
-  //   deny-write            shared lock (other readers that deny writing may open too)
-  //   deny-all, deny-read   exclusive lock (no other locking open at all)
-  //   deny-none, compat     no lock (never conflicts)
-  // Two lock kinds cannot express "deny reading, allow writing", so deny-read takes the
-  // stricter exclusive lock. A shared lock needs a descriptor open for reading and an
-  // exclusive one a descriptor open for writing, so the descriptor may be opened for both;
-  // the handle still allows only the access asked for. Where the file does not grant the
-  // extra right, it opens as asked with the lock that descriptor can hold (a reader keeps
-  // writers out with a shared lock; a writer takes the exclusive one). A conflicting open
-  // fails with SharingViolation; a directory gives AccessDenied; a file system without
-  // locks opens without them, as DOS did without SHARE.
-  OpenResult Open(std::string_view path, std::uint8_t mode);
+  // Opens an existing file with a DOS open mode byte (access and sharing). Sharing holds
+  // between processes and between two opens of one process alike: deny-write lets other
+  // deny-write readers in, deny-all and deny-read keep every other sharing open out, and
+  // deny-none and compat never conflict. The handle allows only the access asked for. A
+  // conflicting open fails with SharingViolation; a directory gives AccessDenied.
+  virtual OpenResult Open(std::string_view path, std::uint8_t mode) = 0;
   // Creates a file or empties an existing one, for reading and writing, no sharing mode.
   // An existing file whose name differs only in case is the one emptied.
-  OpenResult Create(std::string_view path);
+  virtual OpenResult Create(std::string_view path) = 0;
   // Opens an existing file for appending: every write goes to the end in one piece.
   // With `create_missing`, a file that is not there is made (empty, in the spelling
   // given); one that another process made meanwhile is appended to, never emptied.
-  OpenResult OpenAppend(std::string_view path, bool create_missing = false);
-  DosError Delete(std::string_view path);
+  virtual OpenResult OpenAppend(std::string_view path, bool create_missing = false) = 0;
+  virtual DosError Delete(std::string_view path) = 0;
   // find-first: true when a directory entry of that name exists (a name, not a wildcard
   // pattern). With the attribute mask 0x3F every entry counts, directories included;
   // without the directory bit (0x10) directories do not.
-  bool FindFirst(std::string_view path, std::uint8_t attribute_mask) const;
+  virtual bool FindFirst(std::string_view path, std::uint8_t attribute_mask) const = 0;
 
   // The current directory (native, absolute, no trailing "/" except the root).
-  const std::string& CurrentDir() const { return current_dir_; }
+  virtual const std::string& CurrentDir() const = 0;
   // Changes this object's current directory (the process's own is left alone);
   // PathNotFound unless the path names an existing directory.
-  DosError ChangeDir(std::string_view path);
+  virtual DosError ChangeDir(std::string_view path) = 0;
   // A path expanded to a full path, in the spelling and separators it was given with:
   // relative paths are joined to the current directory (with "." and ".." folded), a
   // drive-relative "C:X" becomes "C:\X", absolute paths stay as they are.
-  std::string FullPath(std::string_view path) const;
-
- private:
-  std::string current_dir_;
-  EnvLookup env_;
-  FileCalls* calls_;
+  virtual std::string FullPath(std::string_view path) const = 0;
 };
 
 }  // namespace platform

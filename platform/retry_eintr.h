@@ -1,6 +1,8 @@
-// System calls interrupted by a signal are repeated: the program keeps signal handlers
-// (SIGHUP, SIGTERM) installed without SA_RESTART so that a wait wakes up, and every other
-// call must then carry on as if nothing happened.
+// System calls that fail with EINTR are repeated. The signals the door acts on (SIGTERM,
+// SIGHUP, SIGINT, SIGWINCH) are blocked and read from a signalfd, so they interrupt no
+// call; a call can still come back with EINTR after the process was stopped and continued,
+// or when a signal with a handler of its own arrives, and the simulated file calls make it
+// happen on purpose. Every such call carries on as if nothing had happened.
 #pragma once
 
 #include <cerrno>

@@ -37,7 +37,7 @@ inline DoorState& Door() {
 // Starts the record afresh on the given platform (program start, and every test case).
 void ResetDoorState(platform::Platform& host);
 
-// Shorthands for the services every Part uses.
+// Shorthands for the services every subsystem of the kit uses.
 inline platform::Platform& Host() { return *Door().Host; }
 inline platform::ConsoleGrid& LocalScreen() { return Door().Host->Console(); }
 // The console's current text attribute; the local console and the kit share it.

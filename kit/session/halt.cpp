@@ -1,7 +1,9 @@
 #include "kit/session/halt.h"
 
+#include <string>
 #include <string_view>
 
+#include "kit/output/sysop_notes.h"
 #include "kit/session/door_state.h"
 
 namespace kovi {
@@ -26,6 +28,16 @@ std::string_view ProjectRelative(std::string_view file) {
   return file;
 }
 
+// A text as one line: a line end in it must not start a line of its own in the BBS log.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return line;
+}
+
 }  // namespace
 
 void Halt(int exit_code) {
@@ -41,6 +53,14 @@ void RunTimeFailure(std::uint8_t code, SourcePlace where) {
   if (d.FailureAt == FailurePlace{}) d.FailureAt.second = 1;
   d.ExitCode = code;
   throw ProgramStop();
+}
+
+void UnhandledFailure(std::string_view what, const char* file, unsigned line) {
+  std::string text = "Unhandled exception caught in " + std::string(ProjectRelative(file)) + ":" +
+                     std::to_string(line) + ": " + OneLine(what);
+  SysopNote(text);
+  Door().FailureText = std::move(text);
+  RunTimeFailure(failure::kProgramming, file, line);
 }
 
 }  // namespace kovi

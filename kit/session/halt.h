@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kovi {
 
@@ -35,6 +36,14 @@ struct SourcePlace {
 // session end logs the code and the place (derived from the source position).
 [[noreturn]] void RunTimeFailure(std::uint8_t code,
                                  SourcePlace where = SourcePlace::Current());
+
+// Ends the program with failure 255 for an exception nobody handled, called where it was
+// caught: `what` is its text. The session end logs the failure line as for any run-time
+// failure and after it a line of its own with the text and the place in the source
+// ("Unhandled exception caught in <file>:<line>: <text>"); standard error gets
+// that line at once, so that it is kept even when the session end cannot log it.
+[[noreturn]] void UnhandledFailure(std::string_view what, const char* file = __builtin_FILE(),
+                                   unsigned line = __builtin_LINE());
 
 // The unwinding token. Only RunKitProgram catches it; everything on the way out restores
 // what it holds through its destructors.

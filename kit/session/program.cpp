@@ -13,7 +13,7 @@ namespace kovi {
 namespace {
 
 // Runs one step of the program; a stop of any kind ends the step. Faults that nothing
-// handled become run-time failures with their code.
+// handled become run-time failures with their code; an exception keeps its text.
 template <typename Step>
 void Guarded(Step step) {
   try {
@@ -23,8 +23,10 @@ void Guarded(Step step) {
       throw;
     } catch (const std::bad_alloc&) {
       RunTimeFailure(failure::kHeapOverflow);
+    } catch (const std::exception& fault) {
+      UnhandledFailure(fault.what());
     } catch (...) {
-      RunTimeFailure(failure::kProgramming);
+      UnhandledFailure("unknown exception");
     }
   } catch (const ProgramStop&) {
     // The exit code and any failure are recorded in DoorState.

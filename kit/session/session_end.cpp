@@ -24,6 +24,7 @@ void LogRunTimeFailure() {
   if (d.FailureCode == 0 || d.FailureAt == FailurePlace{}) return;
   BbsLog("Runtime error " + LongToStr(d.FailureCode) + " at " + FourHex(d.FailureAt.first) + ":" +
          FourHex(d.FailureAt.second) + " within door, back to the BBS.");
+  if (!d.FailureText.empty()) BbsLog(d.FailureText);
 }
 
 void HandBackSession() {

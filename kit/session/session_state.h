@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "kit/session/config_ra.h"
 #include "kit/session/exit_info.h"
@@ -49,6 +50,8 @@ struct SessionFields {
   int ExitCode = 0;
   std::uint8_t FailureCode = 0;
   FailurePlace FailureAt;
+  // For a fault nobody handled: what it was and where it was caught, as one line.
+  std::string FailureText;
   bool SessionEndInstalled = false;  // KitInit has run: every end goes through SessionEnd
   bool SessionEnding = false;  // the session end runs: nothing may stop the program again
   int SessionEndRuns = 0;

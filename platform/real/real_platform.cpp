@@ -45,7 +45,6 @@ bool StdinIsConsoleTerminal() {
   return in.st_rdev == out.st_rdev;
 }
 
-// The text as a line for standard error: code page 437 shown as UTF-8, no CR.
 // The text as written for the local screen, made fit for a log: code page 437 as UTF-8,
 // CR LF as a plain line end, bells and other control bytes left out. Pieces of a line
 // arrive as separate writes and are passed on as they come.

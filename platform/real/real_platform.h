@@ -1,6 +1,6 @@
 // The platform on Linux: the console grid shown in the terminal (or kept in memory), keys
 // from that terminal, the BIOS tick count from the local time of day, waiting with poll()
-// on the terminal and a signalfd, DOS files through DosFileSystem, programs run without a
+// on the terminal and a signalfd, DOS files through HostFileSystem, programs run without a
 // shell, and the caller's line as configured by KOVI_LINE.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/host/host_files.h"
 #include "platform/platform.h"
 #include "platform/real/clock.h"
 #include "platform/real/console_server.h"
@@ -98,7 +99,7 @@ class RealPlatform : public Platform {
 
   Settings settings_;
   ConsoleGrid grid_;
-  DosFileSystem files_;
+  HostFileSystem files_;
   NoSerialDriver no_driver_;
   std::unique_ptr<LineDriver> line_;  // when KOVI_LINE is set
   std::string program_path_;

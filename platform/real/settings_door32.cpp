@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/dos_case_match.h"
+#include "platform/host/dos_case_match.h"
 #include "platform/retry_eintr.h"
 
 namespace platform {

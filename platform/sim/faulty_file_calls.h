@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_calls.h"
+#include "platform/host/file_calls.h"
 
 namespace platform {
 

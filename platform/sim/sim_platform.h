@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/host_files.h"
 #include "platform/platform.h"
 #include "platform/sim/faulty_file_calls.h"
 #include "platform/sim/sim_line.h"
@@ -118,7 +119,7 @@ class SimPlatform : public Platform {
   ConsoleGrid console_;
   std::map<std::string, std::string, std::less<>> env_;
   FaultyFileCalls file_calls_{LinuxFileCalls()};
-  DosFileSystem files_;
+  HostFileSystem files_;
   NoSerialDriver no_driver_;
   SimLine line_;
   bool line_connected_ = false;

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "tests/harness/case_names.h"
-#include "platform/dos_files.h"
+#include "platform/host/host_files.h"
 #include "tests/platform/files_test_support.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using files_test::EnvOf;
 using files_test::TempDir;
 using platform::DosError;
-using platform::DosFileSystem;
+using platform::HostFileSystem;
 
 class DosFiles : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class DosFiles : public ::testing::Test {
   }
 
   TempDir dir_;
-  DosFileSystem files_;
+  HostFileSystem files_;
 };
 
 TEST_F(DosFiles, OpensTheUpperCaseFileOfADosInstallation) {
@@ -102,7 +102,7 @@ TEST_F(DosFiles, PermissionsHoldForUnprivilegedUsers) {
   ::chmod(dir_.Sub("ro/CONFIG.RA").c_str(), 0444);
   ::chmod(dir_.Sub("ro/SECRET.RA").c_str(), 0000);
   const int failed_step = files_test::RunInChildUnprivileged([&] {
-    DosFileSystem files(dir_.Sub("ro"), EnvOf({}));
+    HostFileSystem files(dir_.Sub("ro"), EnvOf({}));
     platform::OpenResult deny_all = files.Open("Config.RA", 0x10);  // lock falls back
     if (!deny_all.ok()) return 1;
     if (deny_all.file.Write("x").error != DosError::AccessDenied) return 2;
@@ -202,7 +202,7 @@ TEST_F(DosFiles, LinesAppendedByTwoProcessesNeverInterleave) {
   constexpr int kLines = 300;
   const std::string path = dir_.Sub("RA.LOG");
   auto append_lines = [&](char mark) {
-    DosFileSystem files(dir_.str(), EnvOf({}));
+    HostFileSystem files(dir_.str(), EnvOf({}));
     const std::string line = std::string(199, mark) + "\n";
     for (int i = 0; i < kLines; ++i) {
       platform::OpenResult log = files.OpenAppend("ra.log");

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/harness/case_names.h"
-#include "platform/dos_files.h"
+#include "platform/host/host_files.h"
 #include "tests/platform/files_test_support.h"
 
 namespace {
 
 using files_test::EnvOf;
 using files_test::TempDir;
-using platform::DosFileSystem;
+using platform::HostFileSystem;
 
 struct MappingCase {
   const char* dos_path;
@@ -23,7 +23,7 @@ void PrintTo(const MappingCase& c, std::ostream* os) { *os << kovi::testing::Cas
 class PathMapping : public ::testing::TestWithParam<MappingCase> {};
 
 TEST_P(PathMapping, MapsWithoutLookingAtTheDisk) {
-  const DosFileSystem files("/home/node1", EnvOf({{"KOVI_DRIVE_C", "/srv/bbs"},
+  const HostFileSystem files("/home/node1", EnvOf({{"KOVI_DRIVE_C", "/srv/bbs"},
                                                   {"KOVI_DRIVE_D", "/mnt/d/"},
                                                   {"KOVI_DRIVE_F", "relative/dir"},
                                                   {"KOVI_DRIVE_G", ""}}));
@@ -65,7 +65,7 @@ void PrintTo(const FullPathCase& c, std::ostream* os) { *os << kovi::testing::Ca
 class FullPathTable : public ::testing::TestWithParam<FullPathCase> {};
 
 TEST_P(FullPathTable, KeepsSpellingAndSeparators) {
-  const DosFileSystem files("/home/node1", EnvOf({{"KOVI_DRIVE_C", "/srv/bbs"}}));
+  const HostFileSystem files("/home/node1", EnvOf({{"KOVI_DRIVE_C", "/srv/bbs"}}));
   EXPECT_EQ(files.FullPath(GetParam().given), GetParam().full) << GetParam().given;
 }
 
@@ -99,7 +99,7 @@ class ResolveTable : public ::testing::TestWithParam<ResolveCase> {};
 TEST_P(ResolveTable, MatchesEachComponent) {
   const TempDir dir;
   for (const std::string& file : GetParam().on_disk) dir.WriteFile(file, "x");
-  const DosFileSystem files(dir.str(), EnvOf({{"KOVI_DRIVE_C", dir.str()}}));
+  const HostFileSystem files(dir.str(), EnvOf({{"KOVI_DRIVE_C", dir.str()}}));
   EXPECT_EQ(files.Resolve(GetParam().asked), dir.Sub(GetParam().found)) << GetParam().asked;
 }
 
@@ -120,14 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
     kovi::testing::NumberedCaseName());
 
 TEST(Resolve, UnmappedDriveIsNothing) {
-  const DosFileSystem files("/tmp", EnvOf({}));
+  const HostFileSystem files("/tmp", EnvOf({}));
   EXPECT_EQ(files.Resolve("Q:\\x"), std::nullopt);
 }
 
 TEST(ChangeDir, FollowsCaseInsensitiveNamesAndRefusesFiles) {
   const TempDir dir;
   dir.WriteFile("RA/NODE1/EXITINFO.BBS", "exit");
-  DosFileSystem files(dir.str(), EnvOf({}));
+  HostFileSystem files(dir.str(), EnvOf({}));
   EXPECT_EQ(files.ChangeDir("ra\\node1"), platform::DosError::None);
   EXPECT_EQ(files.CurrentDir(), dir.Sub("RA/NODE1"));
   EXPECT_TRUE(files.Open("ExitInfo.Bbs", 0x20).ok());  // relative to the new directory

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/harness/case_names.h"
-#include "platform/dos_files.h"
+#include "platform/host/host_files.h"
 #include "tests/platform/files_test_support.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using files_test::EnvOf;
 using files_test::TempDir;
 using platform::DosError;
-using platform::DosFileSystem;
+using platform::HostFileSystem;
 
 struct SharingCase {
   std::uint8_t first;
@@ -30,7 +30,7 @@ class SharingInOneProcess : public ::testing::TestWithParam<SharingCase> {};
 TEST_P(SharingInOneProcess, SecondOpenMeetsTheFirst) {
   const TempDir dir;
   dir.WriteFile("EXITINFO.BBS", "record");
-  DosFileSystem files(dir.str(), EnvOf({}));
+  HostFileSystem files(dir.str(), EnvOf({}));
   platform::OpenResult first = files.Open("ExitInfo.Bbs", GetParam().first);
   ASSERT_TRUE(first.ok());
   platform::OpenResult second = files.Open("EXITINFO.BBS", GetParam().second);
@@ -91,7 +91,7 @@ TEST(SharingBetweenProcesses, DenyAllInAnotherProcessIsASharingViolationUntilClo
   Signals signals;
   const pid_t child = ::fork();
   if (child == 0) {
-    DosFileSystem files(dir.str(), EnvOf({}));
+    HostFileSystem files(dir.str(), EnvOf({}));
     platform::OpenResult held = files.Open("exitinfo.bbs", 0x12);
     signals.ToParent(held.ok() ? 'L' : 'F');  // locked, or failed
     if (signals.FromParent() == 'C') held.file.Close();
@@ -99,7 +99,7 @@ TEST(SharingBetweenProcesses, DenyAllInAnotherProcessIsASharingViolationUntilClo
     signals.FromParent();   // stay alive until the parent has looked
     ::_exit(0);
   }
-  DosFileSystem files(dir.str(), EnvOf({}));
+  HostFileSystem files(dir.str(), EnvOf({}));
   ASSERT_EQ(signals.FromChild(), 'L');
   EXPECT_EQ(files.Open("EXITINFO.BBS", 0x20).error, DosError::SharingViolation);
   EXPECT_EQ(files.Open("EXITINFO.BBS", 0x12).error, DosError::SharingViolation);
@@ -119,13 +119,13 @@ TEST(SharingBetweenProcesses, ReadersThatDenyWritingShareTheFile) {
   Signals signals;
   const pid_t child = ::fork();
   if (child == 0) {
-    DosFileSystem files(dir.str(), EnvOf({}));
+    HostFileSystem files(dir.str(), EnvOf({}));
     platform::OpenResult held = files.Open("Config.RA", 0x20);
     signals.ToParent(held.ok() ? 'L' : 'F');
     signals.FromParent();
     ::_exit(0);
   }
-  DosFileSystem files(dir.str(), EnvOf({}));
+  HostFileSystem files(dir.str(), EnvOf({}));
   ASSERT_EQ(signals.FromChild(), 'L');
   EXPECT_TRUE(files.Open("Config.RA", 0x20).ok());
   EXPECT_EQ(files.Open("Config.RA", 0x12).error, DosError::SharingViolation);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/host/host_files.h"
 #include "platform/sim/faulty_file_calls.h"
 #include "tests/platform/files_test_support.h"
 
@@ -26,7 +26,7 @@ class FileFaults : public ::testing::Test {
 
   files_test::TempDir dir_;
   platform::FaultyFileCalls calls_{platform::LinuxFileCalls()};
-  platform::DosFileSystem files_;
+  platform::HostFileSystem files_;
 };
 
 struct InPlaceCase {

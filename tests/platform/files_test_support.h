@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/host/host_files.h"
 
 namespace files_test {
 
@@ -64,7 +64,7 @@ class TempDir {
   fs::path path_;
 };
 
-inline platform::DosFileSystem::EnvLookup EnvOf(std::map<std::string, std::string> vars) {
+inline platform::HostFileSystem::EnvLookup EnvOf(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
     const auto found = vars.find(std::string(name));
     if (found == vars.end()) return std::nullopt;

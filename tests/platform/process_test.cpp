@@ -10,6 +10,7 @@
 
 #include <sstream>
 
+#include "platform/host/host_files.h"
 #include "platform/real/program_path.h"
 #include "tests/platform/files_test_support.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using files_test::EnvOf;
 using files_test::TempDir;
-using platform::DosFileSystem;
+using platform::HostFileSystem;
 using platform::ProgramPathFromArgv0;
 using platform::RunProgram;
 
@@ -29,7 +30,7 @@ TEST(SplitParameters, SplitsAtBlanksOnly) {
 
 TEST(RunProgram, HandsShellCharactersOverLiterally) {
   const TempDir dir;
-  const DosFileSystem files(dir.str(), EnvOf({}));
+  const HostFileSystem files(dir.str(), EnvOf({}));
   const platform::ExecResult result =
       RunProgram(files, "/usr/bin/touch", "a;b  $(x)\t`y` *");
   EXPECT_TRUE(result.started);
@@ -39,7 +40,7 @@ TEST(RunProgram, HandsShellCharactersOverLiterally) {
 
 TEST(RunProgram, ReportsTheExitCode) {
   const TempDir dir;
-  const DosFileSystem files(dir.str(), EnvOf({}));
+  const HostFileSystem files(dir.str(), EnvOf({}));
   EXPECT_EQ(RunProgram(files, "/usr/bin/false", "").exit_code, 1);
   EXPECT_EQ(RunProgram(files, "/usr/bin/true", "").exit_code, 0);
 }
@@ -49,7 +50,7 @@ TEST(RunProgram, TakesADosPathAndRunsInTheCurrentDirectory) {
   dir.MakeDir("BIN");
   dir.MakeDir("NODE1");
   std::filesystem::create_symlink("/usr/bin/touch", dir.path() / "BIN" / "TOUCH");
-  DosFileSystem files(dir.str(), EnvOf({{"KOVI_DRIVE_C", dir.str()}}));
+  HostFileSystem files(dir.str(), EnvOf({{"KOVI_DRIVE_C", dir.str()}}));
   ASSERT_EQ(files.ChangeDir("node1"), platform::DosError::None);
   EXPECT_TRUE(RunProgram(files, "C:\\bin\\touch", "made").started);
   EXPECT_EQ(dir.Names("NODE1"), std::vector<std::string>{"made"});
@@ -59,7 +60,7 @@ TEST(RunProgram, DoesNotStartWhatCannotBeRun) {
   const TempDir dir;
   dir.MakeDir("Sub");
   dir.WriteFile("plain.txt", "not a program");
-  const DosFileSystem files(dir.str(), EnvOf({}));
+  const HostFileSystem files(dir.str(), EnvOf({}));
   EXPECT_FALSE(RunProgram(files, "missing", "").started);
   EXPECT_FALSE(RunProgram(files, "touch", "x").started);  // no PATH search
   EXPECT_FALSE(RunProgram(files, "Sub", "").started);
@@ -80,7 +81,7 @@ std::uint64_t StatusMask(const std::string& status, const std::string& key) {
 
 TEST(RunProgram, ChildStartsWithNoBlockedOrIgnoredSignals) {
   const TempDir dir;
-  const DosFileSystem files(dir.str(), EnvOf({}));
+  const HostFileSystem files(dir.str(), EnvOf({}));
   sigset_t blocked;
   sigset_t saved_mask;
   sigemptyset(&blocked);
@@ -104,7 +105,7 @@ TEST(RunProgram, ChildStartsWithNoBlockedOrIgnoredSignals) {
 
 TEST(RunProgram, PassesAnExplicitEnvironment) {
   const TempDir dir;
-  const DosFileSystem files(dir.str(), EnvOf({}));
+  const HostFileSystem files(dir.str(), EnvOf({}));
   const std::vector<std::string> environment{"KOVI_TEST_MARK=door"};
   ASSERT_TRUE(RunProgram(files, "/usr/bin/cp", "/proc/self/environ env", environment).started);
   EXPECT_EQ(dir.ReadFile("env"), std::string("KOVI_TEST_MARK=door") + '\0');

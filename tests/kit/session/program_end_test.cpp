@@ -95,6 +95,47 @@ TEST(ProgramEnd, ThePlaceOfAFailureIsTheLineThatRaisedIt) {
   EXPECT_NE(Door().FailureAt.first, 0);
 }
 
+void ThrowsNothingStandard() {
+  OpenSession();
+  throw 42;
+}
+void ThrowsAForgedLine() {
+  OpenSession();
+  throw std::runtime_error("bad\r\n> 01-Jan 00:00:00 RA01 forged");
+}
+
+struct FaultTextCase {
+  const char* name;
+  DoorMain body;
+  const char* text;  // what the sysop reads after the place where the fault was caught
+};
+
+void PrintTo(const FaultTextCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultText : public ::testing::TestWithParam<FaultTextCase> {};
+
+// The log keeps its runtime error line as it is, and the line after it (and standard
+// error) says what the fault was and where the kit caught it.
+TEST_P(FaultText, ReachesTheLogAndStandardErrorWithThePlaceItWasCaught) {
+  DoorSession s;
+  s.Install();
+  EXPECT_EQ(s.Run(GetParam().body), 255);
+  std::regex log(R"(> \d\d-Mar \d\d:\d\d:\d\d RA01 Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4} within door, back to the BBS\.\r\n)"
+                 R"(> \d\d-Mar \d\d:\d\d:\d\d RA01 Unhandled exception caught in kit/session/program\.cpp:\d+: )" +
+                 std::string(GetParam().text) + R"(\r\n)");
+  EXPECT_TRUE(std::regex_match(s.LogText(), log)) << s.LogText();
+  std::regex note(R"(Unhandled exception caught in kit/session/program\.cpp:\d+: )" + std::string(GetParam().text) +
+                  R"(\r?\n)");
+  EXPECT_TRUE(std::regex_search(s.Sim().DiagnosticText(), note)) << s.Sim().DiagnosticText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, FaultText,
+    ::testing::Values(FaultTextCase{"StandardException", UnhandledFault, "nobody catches this"},
+                      FaultTextCase{"AnythingElse", ThrowsNothingStandard, "unknown exception"},
+                      FaultTextCase{"LineEndsInTheText", ThrowsAForgedLine, "bad  > 01-Jan 00:00:00 RA01 forged"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(ProgramEnd, OrdinaryStopsLogNothing) {
   DoorSession s;
   s.Install();

@@ -1,5 +1,5 @@
 // Sharing codes to lock kinds, and taking the lock.
-#include "platform/dos_sharing.h"
+#include "platform/host/dos_sharing.h"
 
 #include <fcntl.h>
 

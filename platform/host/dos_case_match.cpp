@@ -1,5 +1,5 @@
 // Case-insensitive lookup of path components, for BBS installations copied from DOS.
-#include "platform/dos_case_match.h"
+#include "platform/host/dos_case_match.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

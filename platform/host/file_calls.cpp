@@ -1,4 +1,4 @@
-#include "platform/file_calls.h"
+#include "platform/host/file_calls.h"
 
 #include <unistd.h>
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_errors.h"
-#include "platform/dos_files.h"
+#include "platform/host/dos_errors.h"
+#include "platform/host/host_files.h"
 #include "platform/retry_eintr.h"
 
 namespace platform {
@@ -23,31 +23,12 @@ bool CanWrite(FileAccess access) { return access != FileAccess::Read; }
 
 }  // namespace
 
-DosFile::DosFile(int fd, std::string native_path, FileAccess access, FileCalls& calls, bool append)
+HostFile::HostFile(int fd, std::string native_path, FileAccess access, FileCalls& calls, bool append)
     : fd_(fd), native_path_(std::move(native_path)), access_(access), calls_(&calls), append_(append) {}
 
-DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      native_path_(std::move(other.native_path_)),
-      access_(other.access_),
-      calls_(other.calls_),
-      append_(other.append_) {}
+HostFile::~HostFile() { Close(); }
 
-DosFile& DosFile::operator=(DosFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-    native_path_ = std::move(other.native_path_);
-    access_ = other.access_;
-    calls_ = other.calls_;
-    append_ = other.append_;
-  }
-  return *this;
-}
-
-DosFile::~DosFile() { Close(); }
-
-IoResult DosFile::Read(std::span<std::uint8_t> into) {
+IoResult HostFile::Read(std::span<std::uint8_t> into) {
   if (!IsOpen()) return {0, DosError::InvalidHandle};
   if (!CanRead(access_)) return {0, DosError::AccessDenied};
   IoResult result;
@@ -64,7 +45,7 @@ IoResult DosFile::Read(std::span<std::uint8_t> into) {
   return result;
 }
 
-IoResult DosFile::Write(std::span<const std::uint8_t> bytes) {
+IoResult HostFile::Write(std::span<const std::uint8_t> bytes) {
   if (!IsOpen()) return {0, DosError::InvalidHandle};
   if (!CanWrite(access_)) return {0, DosError::AccessDenied};
   IoResult result = WriteFrom(bytes);
@@ -72,7 +53,7 @@ IoResult DosFile::Write(std::span<const std::uint8_t> bytes) {
   return result;
 }
 
-IoResult DosFile::WriteFrom(std::span<const std::uint8_t> bytes) {
+IoResult HostFile::WriteFrom(std::span<const std::uint8_t> bytes) {
   IoResult result;
   while (result.count < bytes.size()) {
     const ssize_t put = RetryOnEintr(
@@ -89,13 +70,13 @@ IoResult DosFile::WriteFrom(std::span<const std::uint8_t> bytes) {
 
 // The piece of an unfinished append ends the file while nobody appended behind it: the
 // file is cut back to where the piece began.
-void DosFile::TakeBackAppended(IoResult& result) {
+void HostFile::TakeBackAppended(IoResult& result) {
   const std::uint64_t end = Position();
   if (end < result.count || Size() != end) return;
   if (Truncate(end - result.count) == DosError::None) result.count = 0;
 }
 
-IoResult DosFile::WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes) {
+IoResult HostFile::WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes) {
   if (!IsOpen()) return {0, DosError::InvalidHandle};
   if (!CanRead(access_) || !CanWrite(access_)) return {0, DosError::AccessDenied};
   const std::uint64_t old_size = Size();
@@ -113,7 +94,7 @@ IoResult DosFile::WriteInPlace(std::uint64_t position, std::span<const std::uint
   return written;
 }
 
-DosError DosFile::Truncate(std::uint64_t size) {
+DosError HostFile::Truncate(std::uint64_t size) {
   if (!IsOpen()) return DosError::InvalidHandle;
   if (!CanWrite(access_)) return DosError::AccessDenied;
   if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return DosError::AccessDenied;
@@ -123,11 +104,7 @@ DosError DosFile::Truncate(std::uint64_t size) {
   return DosError::None;
 }
 
-IoResult DosFile::Write(std::string_view text) {
-  return Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-DosError DosFile::Seek(std::uint64_t position) {
+DosError HostFile::Seek(std::uint64_t position) {
   if (!IsOpen()) return DosError::InvalidHandle;
   if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
     return DosError::AccessDenied;
@@ -138,19 +115,19 @@ DosError DosFile::Seek(std::uint64_t position) {
   return DosError::None;
 }
 
-std::uint64_t DosFile::Position() const {
+std::uint64_t HostFile::Position() const {
   if (!IsOpen()) return 0;
   const off_t at = ::lseek(fd_, 0, SEEK_CUR);
   return at < 0 ? 0 : static_cast<std::uint64_t>(at);
 }
 
-std::uint64_t DosFile::Size() const {
+std::uint64_t HostFile::Size() const {
   struct stat info {};
   if (!IsOpen() || ::fstat(fd_, &info) != 0) return 0;
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-DosError DosFile::Close() {
+DosError HostFile::Close() {
   if (!IsOpen()) return DosError::InvalidHandle;
   // close() is not repeated after EINTR: on Linux the descriptor is gone either way.
   const int closed = ::close(std::exchange(fd_, -1));

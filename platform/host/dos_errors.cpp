@@ -1,5 +1,5 @@
 // Linux errno values mapped to DOS error codes: one table, walked.
-#include "platform/dos_errors.h"
+#include "platform/host/dos_errors.h"
 
 #include <sys/stat.h>
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/dos_files.h"
-#include "platform/file_calls.h"
+#include "platform/host/file_calls.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_case_match.h"
-#include "platform/dos_files.h"
+#include "platform/host/dos_case_match.h"
+#include "platform/host/host_files.h"
 #include "platform/dos_path.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ using dos_path::IsSeparator;
 // The directory a drive letter stands for, folded into components; nothing when the
 // drive is not mapped to an absolute directory.
 std::optional<std::vector<std::string>> DriveRoot(char letter,
-                                                  const DosFileSystem::EnvLookup& env) {
+                                                  const HostFileSystem::EnvLookup& env) {
   if (!env) return std::nullopt;
   const std::optional<std::string> value = env(std::string("KOVI_DRIVE_") + letter);
   if (!value || value->empty() || value->front() != '/') return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<std::vector<std::string>> DriveRoot(char letter,
 // The absolute, folded components a path stands for.
 std::optional<std::vector<std::string>> Components(std::string_view path,
                                                    const std::string& current_dir,
-                                                   const DosFileSystem::EnvLookup& env) {
+                                                   const HostFileSystem::EnvLookup& env) {
   if (const std::optional<char> letter = dos_path::DriveLetter(path)) {
     std::optional<std::vector<std::string>> root = DriveRoot(*letter, env);
     if (!root) return std::nullopt;
@@ -100,13 +100,13 @@ std::string JoinRelative(const std::string& current_dir, std::string_view path) 
 
 }  // namespace
 
-std::optional<std::string> DosFileSystem::ToNative(std::string_view path) const {
+std::optional<std::string> HostFileSystem::ToNative(std::string_view path) const {
   const auto components = Components(path, current_dir_, env_);
   if (!components) return std::nullopt;
   return dos_path::JoinNative(*components);
 }
 
-std::optional<std::string> DosFileSystem::Resolve(std::string_view path) const {
+std::optional<std::string> HostFileSystem::Resolve(std::string_view path) const {
   const auto components = Components(path, current_dir_, env_);
   if (!components) return std::nullopt;
   std::string exact = dos_path::JoinNative(*components);
@@ -114,7 +114,7 @@ std::optional<std::string> DosFileSystem::Resolve(std::string_view path) const {
   return MatchOnDisk(*components);
 }
 
-std::string DosFileSystem::DriveNote(std::string_view path) const {
+std::string HostFileSystem::DriveNote(std::string_view path) const {
   const std::optional<char> letter = dos_path::DriveLetter(path);
   if (!letter) return {};
   const std::string variable = std::string("KOVI_DRIVE_") + *letter;
@@ -123,7 +123,7 @@ std::string DosFileSystem::DriveNote(std::string_view path) const {
   return drive + " is " + env_(variable).value_or("") + " (" + variable + ")";
 }
 
-std::string DosFileSystem::FullPath(std::string_view path) const {
+std::string HostFileSystem::FullPath(std::string_view path) const {
   if (dos_path::DriveLetter(path)) {
     const std::string_view rest = path.substr(2);
     if (!rest.empty() && IsSeparator(rest.front())) return std::string(path);

@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <memory>
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos_errors.h"
-#include "platform/dos_files.h"
+#include "platform/host/dos_errors.h"
+#include "platform/host/host_files.h"
 #include "platform/dos_path.h"
-#include "platform/dos_sharing.h"
+#include "platform/host/dos_sharing.h"
 #include "platform/retry_eintr.h"
 
 namespace platform {
@@ -78,7 +79,7 @@ struct Opening {
 };
 
 OpenResult Opened(FileCalls& calls, int fd, const std::string& native_path, Opening how) {
-  DosFile file(fd, native_path, how.access, calls, how.append);
+  DosFile file(std::make_unique<HostFile>(fd, native_path, how.access, calls, how.append));
   if (IsDirectory(fd)) return Failed(DosError::AccessDenied);
   if (const DosError locked = TakeSharingLock(calls, fd, how.lock); locked != DosError::None) {
     return Failed(locked);
@@ -88,12 +89,12 @@ OpenResult Opened(FileCalls& calls, int fd, const std::string& native_path, Open
 
 }  // namespace
 
-DosFileSystem::DosFileSystem(std::string current_dir, EnvLookup env, FileCalls& calls)
+HostFileSystem::HostFileSystem(std::string current_dir, EnvLookup env, FileCalls& calls)
     : current_dir_(dos_path::JoinNative(dos_path::NativeComponents(current_dir))),
       env_(std::move(env)),
       calls_(&calls) {}
 
-OpenResult DosFileSystem::Open(std::string_view path, std::uint8_t mode) {
+OpenResult HostFileSystem::Open(std::string_view path, std::uint8_t mode) {
   const AccessMapping* access = AccessFor(mode & open_mode::kAccessMask);
   std::optional<SharingLock> lock = LockForSharing(mode & open_mode::kSharingMask);
   // Bit 7 (not inherited by child programs) holds for every descriptor here anyway.
@@ -112,7 +113,7 @@ OpenResult DosFileSystem::Open(std::string_view path, std::uint8_t mode) {
   return Opened(*calls_, fd, *native, {access->access, *lock});
 }
 
-OpenResult DosFileSystem::Create(std::string_view path) {
+OpenResult HostFileSystem::Create(std::string_view path) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return Failed(DosError::PathNotFound);
   const int fd = OpenNative(*calls_, *native, O_RDWR | O_CREAT | O_TRUNC, 0666);
@@ -120,7 +121,7 @@ OpenResult DosFileSystem::Create(std::string_view path) {
   return Opened(*calls_, fd, *native, {FileAccess::ReadWrite});
 }
 
-OpenResult DosFileSystem::OpenAppend(std::string_view path, bool create_missing) {
+OpenResult HostFileSystem::OpenAppend(std::string_view path, bool create_missing) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return Failed(create_missing ? DosError::PathNotFound : DosError::FileNotFound);
   const int fd = create_missing ? OpenNative(*calls_, *native, O_WRONLY | O_APPEND | O_CREAT, 0666)
@@ -129,21 +130,21 @@ OpenResult DosFileSystem::OpenAppend(std::string_view path, bool create_missing)
   return Opened(*calls_, fd, *native, {FileAccess::Write, SharingLock::None, true});
 }
 
-DosError DosFileSystem::Delete(std::string_view path) {
+DosError HostFileSystem::Delete(std::string_view path) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return DosError::FileNotFound;
   if (RetryOnEintr([&] { return calls_->Unlink(native->c_str()); }) != 0) return DosErrorFromErrno(errno, *native);
   return DosError::None;
 }
 
-bool DosFileSystem::FindFirst(std::string_view path, std::uint8_t attribute_mask) const {
+bool HostFileSystem::FindFirst(std::string_view path, std::uint8_t attribute_mask) const {
   const std::optional<std::string> native = Resolve(path);
   struct stat info {};
   if (!native || ::stat(native->c_str(), &info) != 0) return false;
   return !S_ISDIR(info.st_mode) || (attribute_mask & kDirectoryAttribute) != 0;
 }
 
-DosError DosFileSystem::ChangeDir(std::string_view path) {
+DosError HostFileSystem::ChangeDir(std::string_view path) {
   const std::optional<std::string> native = Resolve(path);
   struct stat info {};
   if (!native || ::stat(native->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {

@@ -1,0 +1,41 @@
+// The file handle the kit holds: every call goes to the open file behind it, and a
+// handle with none behind it answers as a closed one.
+#include "platform/dos_files.h"
+
+namespace platform {
+
+IoResult DosFile::Read(std::span<std::uint8_t> into) {
+  return open_ ? open_->Read(into) : IoResult{0, DosError::InvalidHandle};
+}
+
+IoResult DosFile::Write(std::span<const std::uint8_t> bytes) {
+  return open_ ? open_->Write(bytes) : IoResult{0, DosError::InvalidHandle};
+}
+
+IoResult DosFile::Write(std::string_view text) {
+  return Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+IoResult DosFile::WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes) {
+  return open_ ? open_->WriteInPlace(position, bytes) : IoResult{0, DosError::InvalidHandle};
+}
+
+DosError DosFile::Truncate(std::uint64_t size) {
+  return open_ ? open_->Truncate(size) : DosError::InvalidHandle;
+}
+
+DosError DosFile::Seek(std::uint64_t position) {
+  return open_ ? open_->Seek(position) : DosError::InvalidHandle;
+}
+
+std::uint64_t DosFile::Position() const { return open_ ? open_->Position() : 0; }
+
+std::uint64_t DosFile::Size() const { return open_ ? open_->Size() : 0; }
+
+DosError DosFile::Close() { return open_ ? open_->Close() : DosError::InvalidHandle; }
+
+std::string DosFile::NativePath() const { return open_ ? open_->NativePath() : std::string(); }
+
+FileAccess DosFile::Access() const { return open_ ? open_->Access() : FileAccess::ReadWrite; }
+
+}  // namespace platform
