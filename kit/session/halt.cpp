@@ -55,12 +55,13 @@ void RunTimeFailure(std::uint8_t code, SourcePlace where) {
   throw ProgramStop();
 }
 
-void UnhandledFailure(std::string_view what, const char* file, unsigned line) {
-  std::string text = "Unhandled exception caught in " + std::string(ProjectRelative(file)) + ":" +
-                     std::to_string(line) + ": " + OneLine(what);
+void UnhandledFailure(std::string_view what, SourcePlace where) {
+  std::string text = "Unhandled exception caught in ";
+  text.append(ProjectRelative(where.file)).append(":").append(std::to_string(where.line)).append(": ");
+  text.append(OneLine(what));
   SysopNote(text);
   Door().FailureText = std::move(text);
-  RunTimeFailure(failure::kProgramming, file, line);
+  RunTimeFailure(failure::kProgramming, where);
 }
 
 }  // namespace kovi

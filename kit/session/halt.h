@@ -42,8 +42,7 @@ struct SourcePlace {
 // failure and after it a line of its own with the text and the place in the source
 // ("Unhandled exception caught in <file>:<line>: <text>"); standard error gets
 // that line at once, so that it is kept even when the session end cannot log it.
-[[noreturn]] void UnhandledFailure(std::string_view what, const char* file = __builtin_FILE(),
-                                   unsigned line = __builtin_LINE());
+[[noreturn]] void UnhandledFailure(std::string_view what, SourcePlace where = SourcePlace::Current());
 
 // The unwinding token. Only RunKitProgram catches it; everything on the way out restores
 // what it holds through its destructors.
