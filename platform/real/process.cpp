@@ -74,6 +74,8 @@ class SpawnSetup {
 
   // The child's descriptor `target` is `source`.
   void Dup(int source, int target) { ok_ = ok_ && ::posix_spawn_file_actions_adddup2(&actions_, source, target) == 0; }
+  // The child's group becomes the foreground of the terminal that is its descriptor `fd`.
+  void Foreground(int fd) { ok_ = ok_ && ::posix_spawn_file_actions_addtcsetpgrp_np(&actions_, fd) == 0; }
   // The child opens `path` as descriptor 0 (after it started its session, so that a
   // terminal becomes its controlling terminal).
   void OpenTerminal(const std::string& path) {
@@ -88,7 +90,8 @@ class SpawnSetup {
 
  private:
   // The child starts with nothing blocked and every signal at its default action, whatever
-  // this program blocks, catches or ignores; on a terminal of its own, in a new session.
+  // this program blocks, catches or ignores; on a terminal of its own, in a new session,
+  // otherwise in a process group of its own: either way its process id names its group.
   bool ConfigureAttributes(bool new_session) {
     sigset_t none;
     sigset_t all;
@@ -97,8 +100,8 @@ class SpawnSetup {
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (new_session) flags |= POSIX_SPAWN_SETSID;
-    return ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
+    flags |= new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
+    return ::posix_spawnattr_setpgroup(&attr_, 0) == 0 && ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
            ::posix_spawnattr_setsigdefault(&attr_, &all) == 0 && ::posix_spawnattr_setflags(&attr_, flags) == 0;
   }
 
@@ -126,6 +129,7 @@ std::optional<pid_t> Spawn(const std::string& native_program, std::vector<std::s
   if (!copies.ok()) return std::nullopt;
   if (streams.terminal.empty()) {
     for (int fd = 0; fd < kProgramLineFd; ++fd) setup.Dup(copies[static_cast<std::size_t>(fd)], fd);
+    if (streams.foreground) setup.Foreground(STDOUT_FILENO);
   } else {
     setup.OpenTerminal(streams.terminal);
     setup.Dup(0, 1);

@@ -200,6 +200,7 @@ class DoorWithProbe : public ::testing::Test {
       ::setenv("KOVI_CONSOLE", console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
       ::setenv("COMSPEC", (root_ / "probe").c_str(), 1);
       ::setenv("PROBE_REPORT", Report().c_str(), 1);
+      if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
       const std::string door = (root_ / "DOOR" / "norvel").string();
       ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
@@ -220,6 +221,7 @@ class DoorWithProbe : public ::testing::Test {
       ::setenv("KOVI_CONSOLE", "tty", 1);
       ::setenv("COMSPEC", (root_ / "probe").c_str(), 1);
       ::setenv("PROBE_REPORT", Report().c_str(), 1);
+      if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
       const std::string door = (root_ / "DOOR" / "norvel").string();
       ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
@@ -275,6 +277,7 @@ class DoorWithProbe : public ::testing::Test {
 
   fs::path root_;
   std::string socket_;
+  std::string probe_on_signal_;  // PROBE_ON_SIGNAL for the probe, when not empty
 };
 
 
