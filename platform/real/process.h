@@ -41,10 +41,16 @@ struct ProgramStreams {
 // The first descriptor number of the line in a program: what follows 0, 1 and 2.
 inline constexpr int kProgramLineFd = 3;
 
+// A started program's process id (which is also its process group's), or why it could not
+// be started.
+struct StartedProgram {
+  std::optional<pid_t> child;
+  std::string failure;
+};
+
 // Resolves `program` through `fs` and starts it in fs.CurrentDir() with `environment`,
-// `streams`, an empty signal mask and default signal dispositions; the child's process
-// id (which is also its process group's), or nothing when it could not be started.
-std::optional<pid_t> StartProgram(const DosFileSystem& fs, std::string_view program,
+// `streams`, an empty signal mask and default signal dispositions.
+StartedProgram StartProgram(const DosFileSystem& fs, std::string_view program,
                                   std::string_view parameters,
                                   std::span<const std::string> environment,
                                   const ProgramStreams& streams);

@@ -122,11 +122,11 @@ ExecResult RealPlatform::RunOnConsole(std::string_view program, std::string_view
     streams.output = error_is_line ? null.get() : STDERR_FILENO;
     streams.error = streams.output;
   }
-  const std::optional<pid_t> child = StartProgram(files_, program, parameters, environment, streams);
-  if (!child) return {};
-  const int status = AwaitProgram(*child, nullptr);
+  const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
+  if (!started.child) return {false, 0, started.failure};
+  const int status = AwaitProgram(*started.child, nullptr);
   if (streams.foreground) TakeForegroundBack(STDOUT_FILENO);
-  return ExecResult{true, status};
+  return ExecResult{true, status, {}};
 }
 
 // On a pseudo-terminal that the viewer shows and types on; the door's screen is sent
@@ -135,16 +135,16 @@ ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::stri
                                              const std::vector<std::string>& environment,
                                              ProgramStreams streams) {
   const std::unique_ptr<ProgramTerminal> terminal = ProgramTerminal::Open();
-  if (!terminal) return {};
+  if (!terminal) return {false, 0, "no pseudo-terminal can be had for it"};
   streams.terminal = terminal->Path();
-  const std::optional<pid_t> child = StartProgram(files_, program, parameters, environment, streams);
-  if (!child) return {};
+  const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
+  if (!started.child) return {false, 0, started.failure};
   server_->BeginProgram();
-  const int status = AwaitProgram(*child, terminal.get());
+  const int status = AwaitProgram(*started.child, terminal.get());
   terminal->Finish(*server_);
   server_->EndProgram();
   server_->TakeKeys();  // typed for the program: none of it is the door's
-  return ExecResult{true, status};
+  return ExecResult{true, status, {}};
 }
 
 // Until the program has ended, watching the BBS's signals (and serving the viewer's

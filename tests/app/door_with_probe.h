@@ -198,7 +198,7 @@ class DoorWithProbe : public ::testing::Test {
       ::chdir((root_ / "RA").c_str());
       ::setenv("KOVI_LINE", line.c_str(), 1);
       ::setenv("KOVI_CONSOLE", console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
-      ::setenv("COMSPEC", (root_ / "probe").c_str(), 1);
+      ::setenv("COMSPEC", comspec_.empty() ? (root_ / "probe").c_str() : comspec_.c_str(), 1);
       ::setenv("PROBE_REPORT", Report().c_str(), 1);
       if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
       const std::string door = (root_ / "DOOR" / "norvel").string();
@@ -219,7 +219,7 @@ class DoorWithProbe : public ::testing::Test {
       ::setenv("TERM", "xterm", 1);
       ::setenv("KOVI_LINE", "fd:3", 1);
       ::setenv("KOVI_CONSOLE", "tty", 1);
-      ::setenv("COMSPEC", (root_ / "probe").c_str(), 1);
+      ::setenv("COMSPEC", comspec_.empty() ? (root_ / "probe").c_str() : comspec_.c_str(), 1);
       ::setenv("PROBE_REPORT", Report().c_str(), 1);
       if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
       const std::string door = (root_ / "DOOR" / "norvel").string();
@@ -278,6 +278,7 @@ class DoorWithProbe : public ::testing::Test {
   fs::path root_;
   std::string socket_;
   std::string probe_on_signal_;  // PROBE_ON_SIGNAL for the probe, when not empty
+  std::string comspec_;          // COMSPEC, when not the probe by a short name
 };
 
 
