@@ -82,6 +82,8 @@ bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
 void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
   if (line_) line_->Flush();
   Present();
+  // A signal taken while a program ran is no longer on its descriptor: it ends the wait.
+  if (pending_signal_ != Signal::None) return;
   if (KeyPressed() || (line_ && (line_->DataWaiting() || line_->TakeNewLoss()))) return;
   const int timeout = WaitTimeout(wake_tick);
   if (timeout != 0) PollInputs(timeout, true);

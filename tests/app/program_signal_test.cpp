@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tests/app/door_with_probe.h"
@@ -30,6 +31,7 @@ struct SignalCase {
   Where where;
   int signal;
   bool program_ignores;  // the program ignores the signal and must be killed
+  friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgramSignalled : public DoorWithProbe, public ::testing::WithParamInterface<SignalCase> {
