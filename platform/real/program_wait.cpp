@@ -39,10 +39,9 @@ std::optional<int> ProgramWait::Ended() {
   // Looked at without reaping: while the program is not reaped its process id cannot
   // name another group, so what is left of its group can still be killed.
   siginfo_t info{};
-  if (RetryOnEintr([&] { return ::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT); }) == 0 &&
-      info.si_pid == 0) {
-    return std::nullopt;
-  }
+  const int looked = RetryOnEintr(
+      [&] { return ::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT); });
+  if (looked == 0 && info.si_pid == 0) return std::nullopt;
   if (kill_at_ms_) ::kill(-child_, SIGKILL);  // the door ends: nothing the program started stays
   return WaitForProgram(child_);
 }
