@@ -40,6 +40,7 @@ enum class Signal : std::uint8_t {
 struct ExecResult {
   bool started = false;
   int exit_code = 0;
+  std::string failure;  // when it could not be started: why, in words for the sysop
 };
 
 class Platform {

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "kit/files/bbs_log.h"
 #include "kit/input/fossil.h"
+#include "kit/output/sysop_notes.h"
 #include "kit/session/door_state.h"
 #include "kit/session/drop_files.h"
 #include "kit/session/halt.h"
@@ -17,39 +19,42 @@ namespace {
 
 constexpr std::size_t kReplacementLength = 40;
 
-ShortString BaudRateText() { return LongToStr(Get(Door().ExitInfo, exit_info::BaudRate)); }
-ShortString ComSpecText() { return ShortString(Host().GetEnv("COMSPEC").value_or(std::string())); }
+std::string BaudRateText() { return LongToStr(Get(Door().ExitInfo, exit_info::BaudRate)).str(); }
+std::string ComSpecText() { return Host().GetEnv("COMSPEC").value_or(std::string()); }
 
 // The user name before and after its first space; a name without one is both.
-ShortString FirstNameText() {
+std::string FirstNameText() {
   ShortString name = Get(Door().ExitInfo, exit_info::UserName);
   std::size_t space = name.view().find(' ');
-  return space == std::string_view::npos ? name : ShortString(name.view().substr(0, space));
+  return std::string(space == std::string_view::npos ? name.view() : name.view().substr(0, space));
 }
-ShortString LastNameText() {
+std::string LastNameText() {
   ShortString name = Get(Door().ExitInfo, exit_info::UserName);
   std::size_t space = name.view().find(' ');
-  return space == std::string_view::npos ? name : ShortString(name.view().substr(space + 1));
+  return std::string(space == std::string_view::npos ? name.view() : name.view().substr(space + 1));
 }
 
-ShortString AnsiText() { return Door().AnsiMode ? "1" : "0"; }
-ShortString NodeText() { return LongToStr(Door().NodeNumber); }
-ShortString PortText() { return LongToStr(Door().ComPortNumber); }
-ShortString RecordText() { return std::to_string(Get(Door().ExitInfo, exit_info::UserRecordNumber)); }
-ShortString TimeLimitText() { return LongToStr(Get(Door().ExitInfo, exit_info::TimeLimit)); }
-ShortString Nothing() { return {}; }
+std::string AnsiText() { return Door().AnsiMode ? "1" : "0"; }
+std::string NodeText() { return LongToStr(Door().NodeNumber).str(); }
+std::string PortText() { return LongToStr(Door().ComPortNumber).str(); }
+std::string RecordText() { return std::to_string(Get(Door().ExitInfo, exit_info::UserRecordNumber)); }
+std::string TimeLimitText() { return LongToStr(Get(Door().ExitInfo, exit_info::TimeLimit)).str(); }
+std::string Nothing() { return {}; }
 
 enum class OptionEffect : std::uint8_t { None, KeepDriver, ClearChat };
 
 struct ShellOption {
   char letter;  // upper case
-  ShortString (*replacement)();
+  std::string (*replacement)();
   OptionEffect effect;
+  bool whole = false;  // not cut to the replacement length
 };
 
 constexpr ShellOption kShellOptions[] = {
     {'B', BaudRateText, OptionEffect::None},   // 0 in a local session
-    {'C', ComSpecText, OptionEffect::None},    // the command interpreter
+    // The command interpreter: a Linux path is often longer than a replacement may be,
+    // and a cut one would name another program or none.
+    {'C', ComSpecText, OptionEffect::None, true},
     {'F', FirstNameText, OptionEffect::None},
     {'L', LastNameText, OptionEffect::None},
     {'G', AnsiText, OptionEffect::None},       // 1 for an ANSI caller
@@ -112,11 +117,38 @@ void ResumeClock() {
   d.IdleMark = 0;
 }
 
-void RunProgram(const ExpandedCommand& command) {
+// For the sysop, on standard error and in the BBS log; the caller is not told.
+void ReportNotRun(const std::string& line, std::string_view program) {
+  std::string note = line;
+  if (!program.empty()) {
+    const std::optional<std::string> native = Host().Files().ToNative(program);
+    if (!native || *native != program) note += " (" + TriedPath(program) + ")";
+  }
+  SysopNote(note);
+  BbsLog(line);
+}
+
+// Runs the program, or says why it cannot; its exit code goes unexamined.
+void ExecuteOrReport(std::string_view given, const ExpandedCommand& command, const SplitCommand& split) {
+  if (command.cut) {
+    ReportNotRun("Cannot run a command cut to " + std::to_string(ShortString::kCapacity) +
+                     " characters: " + command.text.str(),
+                 {});
+  } else if (split.program.empty()) {
+    ReportNotRun("Cannot run \"" + std::string(given) + "\": it names no program", {});
+  } else {
+    const platform::ExecResult result = Host().Execute(split.program, split.parameters);
+    if (!result.started) {
+      ReportNotRun("Cannot run " + split.program.str() + ": " + result.failure, split.program.view());
+    }
+  }
+}
+
+void RunProgram(std::string_view given, const ExpandedCommand& command) {
   SplitCommand split = Split(command.text);
   UpdateUserOn();
   if (!command.keep_driver) FossilDeinit();
-  Host().Execute(split.program, split.parameters);  // failures and exit codes go unexamined
+  ExecuteOrReport(given, command, split);
   OpenPort();  // also after "*H": the driver is set up afresh
   ResumeClock();
 }
@@ -134,10 +166,12 @@ ExpandedCommand ExpandShellOptions(std::string_view command) {
       ++i;
       continue;
     }
-    ShortString value = option->replacement();
-    value.Truncate(kReplacementLength);
+    std::string value = option->replacement();
+    if (!option->whole && value.size() > kReplacementLength) value.resize(kReplacementLength);
     NoteEffect(result, option->effect);
-    text = ShortString(text.view().substr(0, i)) + value + text.view().substr(i + 2);
+    const std::string expanded = std::string(text.view().substr(0, i)) + value + std::string(text.view().substr(i + 2));
+    result.cut = result.cut || expanded.size() > ShortString::kCapacity;
+    text = ShortString(expanded);
     i += value.size();
   }
   return result;
@@ -152,7 +186,7 @@ void RunShell(std::string_view command) {
   ShowStatusPage(10);
   std::string remembered = Host().Files().CurrentDir();
   ChangeDirOrFail(d.StartDir);
-  RunProgram(expanded);
+  RunProgram(command, expanded);
   ChangeDirOrFail(remembered);
   ReadExitInfo();
   if (expanded.clear_chat) Set(d.ExitInfo, exit_info::WantsChat, false);

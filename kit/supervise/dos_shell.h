@@ -13,15 +13,19 @@ struct ExpandedCommand {
   ShortString text;
   bool keep_driver = false;  // "*H": the FOSSIL driver stays active while the program runs
   bool clear_chat = false;   // "*#": WantsChat is cleared after the program
+  bool cut = false;          // a replacement did not fit: the text is not the command meant
 };
 
-// Replaces each "*" and option letter (either case) by its value, cut to 40 characters.
-// A "*" before any other character, or in the last position, stays in the text.
+// Replaces each "*" and option letter (either case) by its value, cut to 40 characters;
+// the command interpreter's path ("*C") is kept whole, as far as the text holds it. A
+// "*" before any other character, or in the last position, stays in the text.
 ExpandedCommand ExpandShellOptions(std::string_view command);
 
 // Runs the program the command names: options, then the program's path (no PATH search,
 // no shell) and its parameter text, split at blanks into arguments. Time does not run
-// for the caller while the program runs.
+// for the caller while the program runs. A program that cannot be run, or a command cut
+// by its expansion (which is not run, since what is left may name another program), is
+// reported to the sysop on standard error and in the BBS log; the session goes on.
 void RunShell(std::string_view command);
 
 }  // namespace kovi

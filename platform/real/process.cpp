@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "platform/retry_eintr.h"
 
 extern char** environ;
@@ -74,6 +77,8 @@ class SpawnSetup {
 
   // The child's descriptor `target` is `source`.
   void Dup(int source, int target) { ok_ = ok_ && ::posix_spawn_file_actions_adddup2(&actions_, source, target) == 0; }
+  // The child's group becomes the foreground of the terminal that is its descriptor `fd`.
+  void Foreground(int fd) { ok_ = ok_ && ::posix_spawn_file_actions_addtcsetpgrp_np(&actions_, fd) == 0; }
   // The child opens `path` as descriptor 0 (after it started its session, so that a
   // terminal becomes its controlling terminal).
   void OpenTerminal(const std::string& path) {
@@ -88,7 +93,8 @@ class SpawnSetup {
 
  private:
   // The child starts with nothing blocked and every signal at its default action, whatever
-  // this program blocks, catches or ignores; on a terminal of its own, in a new session.
+  // this program blocks, catches or ignores; on a terminal of its own, in a new session,
+  // otherwise in a process group of its own: either way its process id names its group.
   bool ConfigureAttributes(bool new_session) {
     sigset_t none;
     sigset_t all;
@@ -97,8 +103,8 @@ class SpawnSetup {
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (new_session) flags |= POSIX_SPAWN_SETSID;
-    return ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
+    flags |= new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
+    return ::posix_spawnattr_setpgroup(&attr_, 0) == 0 && ::posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
            ::posix_spawnattr_setsigdefault(&attr_, &all) == 0 && ::posix_spawnattr_setflags(&attr_, flags) == 0;
   }
 
@@ -115,35 +121,39 @@ int ExitCode(int status) {
   return -1;
 }
 
-std::optional<pid_t> Spawn(const std::string& native_program, std::vector<std::string> arguments,
-                           char* const* environment, const std::string& directory,
-                           const ProgramStreams& streams) {
+StartedProgram Failed(int error) { return {std::nullopt, std::generic_category().message(error)}; }
+
+StartedProgram Spawn(const std::string& native_program, std::vector<std::string> arguments,
+                     char* const* environment, const std::string& directory,
+                     const ProgramStreams& streams) {
   std::vector<int> sources{streams.input, streams.output, streams.error};
   sources.insert(sources.end(), streams.line.begin(), streams.line.end());
   const int first_free = kProgramLineFd + static_cast<int>(streams.line.size());
   const SourceCopies copies(sources, first_free);
+  if (!copies.ok()) return Failed(errno);
   SpawnSetup setup(directory, streams);
-  if (!copies.ok()) return std::nullopt;
   if (streams.terminal.empty()) {
     for (int fd = 0; fd < kProgramLineFd; ++fd) setup.Dup(copies[static_cast<std::size_t>(fd)], fd);
+    if (streams.foreground) setup.Foreground(STDOUT_FILENO);
   } else {
     setup.OpenTerminal(streams.terminal);
     setup.Dup(0, 1);
     setup.Dup(0, 2);
   }
   for (std::size_t i = 0; i < streams.line.size(); ++i) {
-    if (copies[kProgramLineFd + i] < 0) return std::nullopt;
+    if (copies[kProgramLineFd + i] < 0) return Failed(EBADF);
     setup.Dup(copies[kProgramLineFd + i], kProgramLineFd + static_cast<int>(i));
   }
   setup.CloseFrom(first_free);
-  if (!setup.ok()) return std::nullopt;
+  if (!setup.ok()) return {std::nullopt, "the program's descriptors cannot be set up"};
   std::vector<char*> argv = CArray(arguments);
   pid_t child = -1;
-  if (::posix_spawn(&child, native_program.c_str(), setup.actions(), setup.attr(), argv.data(),
-                    environment) != 0) {
-    return std::nullopt;
+  if (const int error = ::posix_spawn(&child, native_program.c_str(), setup.actions(), setup.attr(),
+                                      argv.data(), environment);
+      error != 0) {
+    return Failed(error);
   }
-  return child;
+  return {child, {}};
 }
 
 }  // namespace
@@ -159,13 +169,11 @@ std::vector<std::string> SplitParameters(std::string_view parameters) {
   return arguments;
 }
 
-std::optional<pid_t> StartProgram(const DosFileSystem& fs, std::string_view program,
-                                  std::string_view parameters,
-                                  std::span<const std::string> environment,
-                                  const ProgramStreams& streams) {
-  if (program.empty()) return std::nullopt;
+StartedProgram StartProgram(const DosFileSystem& fs, std::string_view program, std::string_view parameters,
+                            std::span<const std::string> environment, const ProgramStreams& streams) {
+  if (program.empty()) return {std::nullopt, "no program named"};
   const std::optional<std::string> native = fs.Resolve(program);
-  if (!native) return std::nullopt;
+  if (!native) return {std::nullopt, "its drive is not mapped"};
   // The child sees its own native path as its name, so that it can find itself.
   std::vector<std::string> arguments{*native};
   for (std::string& argument : SplitParameters(parameters)) arguments.push_back(std::move(argument));
@@ -198,9 +206,9 @@ ExecResult RunProgram(const DosFileSystem& fs, std::string_view program,
 
 ExecResult RunProgram(const DosFileSystem& fs, std::string_view program,
                       std::string_view parameters, std::span<const std::string> environment) {
-  const std::optional<pid_t> child = StartProgram(fs, program, parameters, environment, ProgramStreams{});
-  if (!child) return {};
-  return ExecResult{true, WaitForProgram(*child)};
+  const StartedProgram started = StartProgram(fs, program, parameters, environment, ProgramStreams{});
+  if (!started.child) return {false, 0, started.failure};
+  return ExecResult{true, WaitForProgram(*started.child), {}};
 }
 
 }  // namespace platform

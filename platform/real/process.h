@@ -26,11 +26,14 @@ std::vector<std::string> SplitParameters(std::string_view parameters);
 // descriptors become the program's 3, 4, ... in this order. With `terminal` set, the
 // program starts a session of its own with that terminal (a device path) as its
 // controlling terminal and its three standard streams, and input, output and error are
-// not used.
+// not used. Otherwise the program has a process group of its own, which with `foreground`
+// becomes the foreground of the terminal that is its output (so that keys such as Ctrl-C
+// typed there signal the program, not this process).
 struct ProgramStreams {
   int input = 0;
   int output = 1;
   int error = 2;
+  bool foreground = false;
   std::vector<int> line;
   std::string terminal;
 };
@@ -38,10 +41,16 @@ struct ProgramStreams {
 // The first descriptor number of the line in a program: what follows 0, 1 and 2.
 inline constexpr int kProgramLineFd = 3;
 
+// A started program's process id (which is also its process group's), or why it could not
+// be started.
+struct StartedProgram {
+  std::optional<pid_t> child;
+  std::string failure;
+};
+
 // Resolves `program` through `fs` and starts it in fs.CurrentDir() with `environment`,
-// `streams`, an empty signal mask and default signal dispositions; the child's process
-// id, or nothing when it could not be started.
-std::optional<pid_t> StartProgram(const DosFileSystem& fs, std::string_view program,
+// `streams`, an empty signal mask and default signal dispositions.
+StartedProgram StartProgram(const DosFileSystem& fs, std::string_view program,
                                   std::string_view parameters,
                                   std::span<const std::string> environment,
                                   const ProgramStreams& streams);

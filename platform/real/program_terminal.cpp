@@ -1,32 +1,19 @@
 #include "platform/real/program_terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <optional>
 #include <utility>
 
 #include "platform/console_grid.h"
 #include "platform/real/fd_io.h"
-#include "platform/real/process.h"
 
 namespace platform {
-
-namespace {
-
-// A descriptor readable when the process has ended; -1 on kernels without pidfd.
-int ProcessFd(pid_t child) { return static_cast<int>(::syscall(SYS_pidfd_open, child, 0)); }
-
-constexpr int kExitLookMs = 100;  // without a process descriptor: how often to look
-
-}  // namespace
 
 std::unique_ptr<ProgramTerminal> ProgramTerminal::Open() {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -72,25 +59,16 @@ void ProgramTerminal::PassKeys(ConsoleServer& server) {
   if (!keys.empty()) WriteAll(master_, keys);
 }
 
-int ProgramTerminal::Serve(ConsoleServer& server, pid_t child) {
-  const int ended_fd = ProcessFd(child);
-  std::optional<int> status;
-  while (!(status = ProgramEnded(child))) {
-    std::array<pollfd, 4> fds{{{ended_fd, POLLIN, 0},
-                               {master_, POLLIN, 0},
-                               {server.ListenFd(), POLLIN, 0},
-                               {server.ViewerFd(), POLLIN, 0}}};
-    if (::poll(fds.data(), fds.size(), ended_fd >= 0 ? -1 : kExitLookMs) < 0 && errno != EINTR) break;
-    PassOutput(server);
-    PassKeys(server);
-  }
-  if (ended_fd >= 0) ::close(ended_fd);
-  // The program's last output is in the terminal; with the door's side closed too, what
-  // is left is read to its end (or until a process the program left behind stops
-  // writing for now).
+void ProgramTerminal::Pump(ConsoleServer& server) {
+  PassOutput(server);
+  PassKeys(server);
+}
+
+// With the door's side closed too, what is left is read to its end (or until a process
+// the program left behind stops writing for now).
+void ProgramTerminal::Finish(ConsoleServer& server) {
   ::close(std::exchange(held_side_, -1));
   PassOutput(server);
-  return status ? *status : WaitForProgram(child);
 }
 
 }  // namespace platform

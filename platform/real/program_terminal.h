@@ -3,8 +3,6 @@
 // and the door passes what it writes to the viewer and what the viewer types to it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 #include <string>
 
@@ -28,10 +26,13 @@ class ProgramTerminal {
   // The device the program opens as its terminal.
   const std::string& Path() const { return path_; }
 
-  // Until `child` has ended: its output to the viewer, the viewer's bytes to it. Then
-  // what it left in the terminal goes out too. The child's exit status (as
-  // WaitForProgram gives it).
-  int Serve(ConsoleServer& server, pid_t child);
+  // Readable when the program wrote something.
+  int Fd() const { return master_; }
+  // While the program runs: what it wrote so far to the viewer, what the viewer typed
+  // (or a viewer attaching) to it.
+  void Pump(ConsoleServer& server);
+  // Once the program has ended: what it left in the terminal goes out too.
+  void Finish(ConsoleServer& server);
 
  private:
   // Moves what the program wrote so far to the server; false when nothing more can come.

@@ -27,6 +27,8 @@
 
 namespace platform {
 
+class ProgramTerminal;
+
 class RealPlatform : public Platform {
   struct Key {
     explicit Key() = default;
@@ -90,6 +92,8 @@ class RealPlatform : public Platform {
                           const std::vector<std::string>& environment, ProgramStreams streams);
   ExecResult RunOnViewerTerminal(std::string_view program, std::string_view parameters,
                                  const std::vector<std::string>& environment, ProgramStreams streams);
+  // Waits for a started program, passing the BBS's signals on to it; its exit status.
+  int AwaitProgram(pid_t child, ProgramTerminal* terminal);
   void BlockSignals();
   void RestoreSignals();
   // SIGWINCH through its own signalfd while the console is in this terminal, so that a
@@ -118,6 +122,7 @@ class RealPlatform : public Platform {
   // The signal descriptor read at once, whatever the last look was.
   Signal ReadSignal();
   int signal_fd_ = -1;
+  Signal pending_signal_ = Signal::None;  // taken while a program ran, for TakeSignal
   int resize_fd_ = -1;
   static constexpr std::int64_t kSignalLookIntervalMs = 5;
   static constexpr std::int64_t kModemLookMs = 200;  // a serial line's DCD, while waiting

@@ -3,13 +3,21 @@
 // viewer when the console is served on a socket; otherwise /dev/null for input and this
 // program's standard error for output. The caller's line reaches it only while the
 // driver is kept active, as descriptor 3 (see ProgramEnvironment). Nothing else of this
-// program is inherited.
+// program is inherited. A SIGTERM or SIGHUP from the BBS while the program runs is passed
+// on to it and ends the door afterwards (see AwaitProgram).
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <array>
+#include <cerrno>
 
 #include "platform/real/fd_io.h"
 #include "platform/real/process.h"
 #include "platform/real/program_terminal.h"
+#include "platform/real/program_wait.h"
 #include "platform/real/real_platform.h"
 
 extern char** environ;
@@ -34,6 +42,24 @@ class OwnedFd {
 };
 
 int OpenNull() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
+
+// True when this process's group is the foreground of the terminal on `fd`, so that a
+// program can be made the foreground instead and the group given back afterwards.
+bool ForegroundOf(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
+
+// Makes this process's group the foreground of the terminal on `fd` again, from the
+// background, where that would otherwise stop it with SIGTTOU.
+void TakeForegroundBack(int fd) {
+  sigset_t ttou;
+  sigset_t saved;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &ttou, &saved);
+  ::tcsetpgrp(fd, ::getpgrp());
+  ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+int PassedOn(Signal signal) { return signal == Signal::HangUp ? SIGHUP : SIGTERM; }
 
 // The terminal shown on standard output, opened afresh for reading and writing.
 int OpenTerminalOf(int fd) {
@@ -89,15 +115,18 @@ ExecResult RealPlatform::RunOnConsole(std::string_view program, std::string_view
     streams.input = key_fd_ >= 0 ? key_fd_ : (terminal.get() >= 0 ? terminal.get() : null.get());
     streams.output = STDOUT_FILENO;
     streams.error = STDOUT_FILENO;
+    streams.foreground = ForegroundOf(STDOUT_FILENO);
   } else {
     const bool error_is_line = line_ && line_->SameFileAsLine(STDERR_FILENO);
     streams.input = null.get();
     streams.output = error_is_line ? null.get() : STDERR_FILENO;
     streams.error = streams.output;
   }
-  const std::optional<pid_t> child = StartProgram(files_, program, parameters, environment, streams);
-  if (!child) return {};
-  return ExecResult{true, WaitForProgram(*child)};
+  const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
+  if (!started.child) return {false, 0, started.failure};
+  const int status = AwaitProgram(*started.child, nullptr);
+  if (streams.foreground) TakeForegroundBack(STDOUT_FILENO);
+  return ExecResult{true, status, {}};
 }
 
 // On a pseudo-terminal that the viewer shows and types on; the door's screen is sent
@@ -106,15 +135,40 @@ ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::stri
                                              const std::vector<std::string>& environment,
                                              ProgramStreams streams) {
   const std::unique_ptr<ProgramTerminal> terminal = ProgramTerminal::Open();
-  if (!terminal) return {};
+  if (!terminal) return {false, 0, "no pseudo-terminal can be had for it"};
   streams.terminal = terminal->Path();
-  const std::optional<pid_t> child = StartProgram(files_, program, parameters, environment, streams);
-  if (!child) return {};
+  const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
+  if (!started.child) return {false, 0, started.failure};
   server_->BeginProgram();
-  const int status = terminal->Serve(*server_, *child);
+  const int status = AwaitProgram(*started.child, terminal.get());
+  terminal->Finish(*server_);
   server_->EndProgram();
   server_->TakeKeys();  // typed for the program: none of it is the door's
-  return ExecResult{true, status};
+  return ExecResult{true, status, {}};
+}
+
+// Until the program has ended, watching the BBS's signals (and serving the viewer's
+// terminal when there is one). A signal is passed on to the program's group and kept for
+// TakeSignal, so that the door ends as it says once the program is gone.
+int RealPlatform::AwaitProgram(pid_t child, ProgramTerminal* terminal) {
+  ProgramWait wait(child);
+  for (;;) {
+    if (const std::optional<int> status = wait.Ended()) return *status;
+    std::array<pollfd, 5> fds{{{wait.EndedFd(), POLLIN, 0},
+                               {signal_fd_, POLLIN, 0},
+                               {terminal != nullptr ? terminal->Fd() : -1, POLLIN, 0},
+                               {terminal != nullptr ? server_->ListenFd() : -1, POLLIN, 0},
+                               {terminal != nullptr ? server_->ViewerFd() : -1, POLLIN, 0}}};
+    if (::poll(fds.data(), fds.size(), wait.PollTimeout()) < 0 && errno != EINTR) return WaitForProgram(child);
+    if ((fds[1].revents & POLLIN) != 0) {
+      const Signal signal = ReadSignal();
+      if (signal != Signal::None) {
+        if (pending_signal_ == Signal::None) pending_signal_ = signal;
+        wait.PassOn(PassedOn(signal));
+      }
+    }
+    if (terminal != nullptr) terminal->Pump(*server_);
+  }
 }
 
 }  // namespace platform

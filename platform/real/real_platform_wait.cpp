@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include "platform/real/clock.h"
 #include "platform/real/real_platform.h"
@@ -81,6 +82,8 @@ bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
 void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
   if (line_) line_->Flush();
   Present();
+  // A signal taken while a program ran is no longer on its descriptor: it ends the wait.
+  if (pending_signal_ != Signal::None) return;
   if (KeyPressed() || (line_ && (line_->DataWaiting() || line_->TakeNewLoss()))) return;
   const int timeout = WaitTimeout(wake_tick);
   if (timeout != 0) PollInputs(timeout, true);
@@ -92,6 +95,7 @@ void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
 // the signal descriptor is read at most every few milliseconds, and at once after a wait
 // has seen it ready. A signal is still acted on well within a second.
 Signal RealPlatform::TakeSignal() {
+  if (pending_signal_ != Signal::None) return std::exchange(pending_signal_, Signal::None);
   // Waits wake on the signal's descriptor; between waits a look every few milliseconds
   // is enough.
   const std::int64_t now = CoarseMonotonicMs();

@@ -198,8 +198,9 @@ ExecResult SimPlatform::Execute(std::string_view program, std::string_view param
   std::string line(program);
   if (!parameters.empty()) line.append(" ").append(parameters);
   executed_.push_back(std::move(line));
+  if (!program_failure_.empty()) return {false, 0, program_failure_};
   if (execute_hook_) execute_hook_(program, parameters);
-  return {true, 0};
+  return {true, 0, {}};
 }
 
 }  // namespace platform

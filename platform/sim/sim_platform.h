@@ -52,6 +52,8 @@ class SimPlatform : public Platform {
   // do (look at the files it was handed, change them).
   using ExecuteHook = std::function<void(std::string_view program, std::string_view parameters)>;
   void SetExecuteHook(ExecuteHook hook) { execute_hook_ = std::move(hook); }
+  // From now on no program can be started, for the reason given; empty: they start again.
+  void FailPrograms(std::string why) { program_failure_ = std::move(why); }
   // The simulated caller's line, on the simulated clock, as the driver that answers.
   SimLine& ConnectLine();
   SimLine& Line() { return line_; }
@@ -132,6 +134,7 @@ class SimPlatform : public Platform {
   std::string diagnostics_;
   std::vector<std::string> executed_;
   ExecuteHook execute_hook_;
+  std::string program_failure_;
   std::vector<ScreenText> screens_at_keys_;
   std::uint64_t start_ms_of_day_ = 0;  // wall-clock time of day at the start, in ms
   int start_days_ = 0;                  // days since 1980-01-01 at the start

@@ -69,6 +69,25 @@ TEST(RunProgram, DoesNotStartWhatCannotBeRun) {
   EXPECT_FALSE(RunProgram(files, "", "").started);
 }
 
+// What the sysop is told about a program that did not start.
+TEST(RunProgram, SaysWhyAProgramDidNotStart) {
+  const TempDir dir;
+  dir.MakeDir("Sub");
+  dir.WriteFile("plain.txt", "not a program");
+  const DosFileSystem files(dir.str(), EnvOf({}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"missing", "No such file or directory"}, {"Sub", "Permission denied"},
+      {"plain.txt", "Permission denied"},       {"Q:\\touch", "its drive is not mapped"},
+      {"", "no program named"},
+  };
+  for (const auto& [program, why] : cases) {
+    const platform::ExecResult result = RunProgram(files, program, "");
+    EXPECT_FALSE(result.started) << program;
+    EXPECT_EQ(result.failure, why) << program;
+  }
+  EXPECT_EQ(RunProgram(files, "/usr/bin/true", "").failure, "");
+}
+
 // The hex mask of a "Sig...:" line of /proc/<pid>/status.
 std::uint64_t StatusMask(const std::string& status, const std::string& key) {
   std::istringstream lines(status);

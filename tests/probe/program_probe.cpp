@@ -3,16 +3,18 @@
 // and error, and, once the file PROBE_REPORT.go exists (or after five seconds), records
 // what arrives on its standard input within a second. Given the caller's line (in
 // KOVI_LINE_FD, and KOVI_LINE_OUT_FD when output goes elsewhere), it writes a marker to
-// the caller.
+// the caller. With PROBE_ON_SIGNAL=ignore it ignores SIGTERM and SIGHUP, as a program
+// that will not be stopped politely.
 //
-//   report lines: "run NAME", "fd N TARGET" for each descriptor, "line IN OUT" when it
-//                 was given the line, "started",
+//   report lines: "run NAME", "pid N", "fd N TARGET" for each descriptor, "line IN OUT"
+//                 when it was given the line, "started",
 //                 "read BYTES" (what standard input gave, C escapes), "done"
 #include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +82,11 @@ int main(int argc, char** argv) {
   const char* report = std::getenv("PROBE_REPORT");
   if (report == nullptr) return 2;
   const std::string name = argc > 1 ? argv[1] : "-";
+  const char* on_signal = std::getenv("PROBE_ON_SIGNAL");
+  if (on_signal != nullptr && std::string(on_signal) == "ignore") {
+    std::signal(SIGTERM, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
+  }
   std::string line;
   if (const char* in = std::getenv("KOVI_LINE_FD")) {
     const char* out = std::getenv("KOVI_LINE_OUT_FD");
@@ -87,7 +94,7 @@ int main(int argc, char** argv) {
     const std::string marker = "LINE-MARKER";
     if (write(std::atoi(out != nullptr ? out : in), marker.data(), marker.size()) < 0) line += "line write failed\n";
   }
-  Report(report, "run " + name + "\n" + Descriptors() + line + "started\n");
+  Report(report, "run " + name + "\npid " + std::to_string(getpid()) + "\n" + Descriptors() + line + "started\n");
   std::fputs("PROGRAM-MARKER-OUT\r\n", stdout);
   std::fflush(stdout);
   std::fputs("PROGRAM-MARKER-ERR\r\n", stderr);

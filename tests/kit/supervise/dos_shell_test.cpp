@@ -95,9 +95,21 @@ TEST_F(ShellOptions, TheRecordNumberIsSignedAndALocalSessionHasBaudRateZero) {
   EXPECT_EQ(ExpandShellOptions("*R *B *G").text, "-1 0 0");
 }
 
-TEST_F(ShellOptions, AReplacementIsCutTo40AndNotExpandedAgain) {
+// A Linux path to the command interpreter is often longer than the 40 characters of a
+// replacement; cut, it would name another program or none.
+TEST_F(ShellOptions, TheCommandInterpreterIsKeptWholeAndNotExpandedAgain) {
   sim_.SetEnv("COMSPEC", "*F" + std::string(50, 'x'));
-  EXPECT_EQ(ExpandShellOptions("*C*F").text.str(), "*F" + std::string(38, 'x') + "Test");
+  const ExpandedCommand got = ExpandShellOptions("*C*F");
+  EXPECT_EQ(got.text.str(), "*F" + std::string(50, 'x') + "Test");
+  EXPECT_FALSE(got.cut);
+}
+
+TEST_F(ShellOptions, ACommandThatDoesNotFitIsMarkedCut) {
+  sim_.SetEnv("COMSPEC", "/" + std::string(250, 'x'));
+  EXPECT_FALSE(ExpandShellOptions("*C").cut);
+  EXPECT_TRUE(ExpandShellOptions("*C /C X.BAT").cut);
+  sim_.SetEnv("COMSPEC", "/" + std::string(300, 'x'));
+  EXPECT_TRUE(ExpandShellOptions("*C").cut);
 }
 
 TEST_F(ShellOptions, WithoutComSpecTheOptionIsEmpty) {
@@ -229,6 +241,66 @@ TEST(RunShell, AStartDirectoryThatIsGoneIsARunTimeFailure) {
   }), 3);
   EXPECT_TRUE(sh.s.Sim().ExecutedCommands().empty());
   EXPECT_NE(sh.s.LogText().find("Runtime error 3 at "), std::string::npos) << sh.s.LogText();
+}
+
+// A command that runs nothing is reported to the sysop, on standard error and in the BBS
+// log, naming the program and the reason; the caller sees none of it and the session
+// goes on as after a program.
+struct NotRunCase {
+  const char* title;
+  std::string comspec;
+  std::string command;
+  std::string failure;  // what the platform says, when it is asked to run something
+  std::string logged;
+  bool executed;
+  friend void PrintTo(const NotRunCase& c, std::ostream* os) { *os << c.title; }
+};
+
+class ProgramNotRun : public ::testing::TestWithParam<NotRunCase> {};
+
+TEST_P(ProgramNotRun, IsReportedAndTheSessionGoesOn) {
+  const NotRunCase& c = GetParam();
+  ShellSession sh;
+  if (c.comspec.empty()) {
+    sh.s.Sim().UnsetEnv("COMSPEC");
+  } else {
+    sh.s.Sim().SetEnv("COMSPEC", c.comspec);
+  }
+  if (!c.failure.empty()) sh.s.Sim().FailPrograms(c.failure);
+  command = c.command;
+  EXPECT_EQ(sh.s.Run([] {
+    RunShellFromElsewhere();
+    EXPECT_EQ(Sim().Line().InitCalls(), 2) << "the driver is set up again";
+  }), 0);
+  EXPECT_EQ(sh.s.Sim().ExecutedCommands().size(), c.executed ? 1u : 0u);
+  EXPECT_FALSE(sh.view.ran);
+  EXPECT_NE(sh.s.LogText().find(c.logged + "\r\n"), std::string::npos) << sh.s.LogText();
+  EXPECT_NE(sh.s.Sim().DiagnosticText().find(c.logged), std::string::npos) << sh.s.Sim().DiagnosticText();
+  EXPECT_EQ(sh.s.CallerGot().find("Cannot run"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ProgramNotRun,
+    ::testing::Values(
+        NotRunCase{"NotFound", "C:\\DOS\\COMMAND.COM", "C:\\BIN\\D.EXE /X", "No such file or directory",
+                   "Cannot run C:\\BIN\\D.EXE: No such file or directory", true},
+        NotRunCase{"NotExecutable", "C:\\DOS\\COMMAND.COM", "*C /C X.BAT", "Permission denied",
+                   "Cannot run C:\\DOS\\COMMAND.COM: Permission denied", true},
+        NotRunCase{"NoComSpec", "", "*C", "", "Cannot run \"*C\": it names no program", false},
+        NotRunCase{"CutCommand", "/" + std::string(250, 'x'), "*C /C X.BAT", "",
+                   "Cannot run a command cut to 255 characters: /" + std::string(250, 'x') + " /C ", false}),
+    [](const auto& p) { return std::string(p.param.title); });
+
+// Where the path went on disk and how its drive is mapped is told on standard error.
+TEST(RunShell, TheReportOnStandardErrorNamesTheNativePath) {
+  ShellSession sh;
+  sh.s.Sim().FailPrograms("No such file or directory");
+  command = "C:\\BIN\\D.EXE";
+  EXPECT_EQ(sh.s.Run([] { RunShellFromElsewhere(); }), 0);
+  const std::string& said = sh.s.Sim().DiagnosticText();
+  EXPECT_NE(said.find("Cannot run C:\\BIN\\D.EXE: No such file or directory (tried C:\\BIN\\D.EXE"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("drive C:"), std::string::npos) << said;
 }
 
 // ---- Alt-J: the sysop's DOS shell.
