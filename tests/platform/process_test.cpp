@@ -74,7 +74,7 @@ TEST(RunProgram, SaysWhyAProgramDidNotStart) {
   const TempDir dir;
   dir.MakeDir("Sub");
   dir.WriteFile("plain.txt", "not a program");
-  const DosFileSystem files(dir.str(), EnvOf({}));
+  const HostFileSystem files(dir.str(), EnvOf({}));
   const std::pair<const char*, const char*> cases[] = {
       {"missing", "No such file or directory"}, {"Sub", "Permission denied"},
       {"plain.txt", "Permission denied"},       {"Q:\\touch", "its drive is not mapped"},
