@@ -54,12 +54,18 @@ bool RemoteKeyReady() {
 
 bool CarrierPresent() { return (FossilStatus() & platform::SerialDriver::kCarrier) != 0; }
 
-void DrainOutput() {
-  if (NoDriver()) return;
+bool OutputPending() {
   constexpr std::uint16_t kMask = platform::SerialDriver::kOutputEmpty | platform::SerialDriver::kCarrier;
-  // Nothing else runs meanwhile; the pause between looks only keeps the wait from
-  // taking the whole processor while the line sends.
-  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) Host().Sleep(kDrainPauseMs);
+  return !NoDriver() && (FossilStatus() & kMask) == platform::SerialDriver::kCarrier;
+}
+
+// Nothing else runs meanwhile: the platform rests until the line reports the output sent.
+void DrainOutput() {
+  while (OutputPending()) Host().WaitUntilSent(kDrainRestMs, false);
+}
+
+void DrainOutputWithin(unsigned limit_ms) {
+  if (OutputPending()) Host().WaitUntilSent(limit_ms, false);
 }
 
 void OpenPort() {
