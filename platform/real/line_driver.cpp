@@ -14,8 +14,9 @@ namespace platform {
 
 namespace {
 
-// Status requests in a row, with nothing transmitted, after which each one looks at the
-// line: the kit asks twice between characters, a loop that polls for a key without end.
+// Status requests in a row, with nothing transmitted, after which every so many look at
+// the line: the kit asks twice between characters, a loop that polls for a key without
+// end (and a few polls after a display ends cost no system calls).
 constexpr int kStreakThatLooks = 8;
 // Status requests between two reads of the clock: a read costs as much as the rest of a
 // character's way through the kit, and a few requests take well under a microsecond.
@@ -104,8 +105,11 @@ std::uint16_t LineDriver::Status(std::uint16_t) {
 }
 
 bool LineDriver::LookDue() {
-  if (status_streak_ < kStreakThatLooks) ++status_streak_;
-  if (status_streak_ >= kStreakThatLooks || options_.look_interval_ms <= 0) return true;
+  if (++status_streak_ >= kStreakThatLooks) {
+    status_streak_ = 0;
+    return true;
+  }
+  if (options_.look_interval_ms <= 0) return true;
   if (!clock_due_ && ++unclocked_ < kRequestsPerClockRead) return false;
   clock_due_ = false;
   unclocked_ = 0;
