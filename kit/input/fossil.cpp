@@ -10,7 +10,11 @@ namespace {
 constexpr std::uint16_t kNoPort = 255;
 
 bool NoDriver() { return Door().FossilPort == kNoPort; }
-platform::SerialDriver& Driver() { return Host().Driver(); }
+// Every call that can change what the driver holds for the kit is counted.
+platform::SerialDriver& Driver() {
+  ++Door().LineCalls;
+  return Host().Driver();
+}
 
 }  // namespace
 
@@ -29,7 +33,12 @@ void FossilDeinit() {
   if (!NoDriver()) Driver().Deinit(Door().FossilPort);
 }
 
-std::uint16_t FossilStatus() { return NoDriver() ? 0 : Driver().Status(Door().FossilPort); }
+std::uint16_t FossilStatus() {
+  DoorState& d = Door();
+  d.LastStatusCall = ++d.LineCalls;
+  d.LastLineStatus = d.FossilPort == kNoPort ? 0 : Host().Driver().Status(d.FossilPort);
+  return d.LastLineStatus;
+}
 
 std::uint8_t FossilReceive() { return NoDriver() ? 0 : Driver().Receive(Door().FossilPort); }
 
