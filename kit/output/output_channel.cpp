@@ -1,6 +1,7 @@
 #include "kit/output/output_channel.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 
@@ -180,7 +181,11 @@ void DoorRepeatChar(char c, std::uint8_t count) {
     DoorWrite(std::string_view(code, sizeof code));
     return;
   }
-  for (std::uint8_t i = 0; i < count; ++i) DoorWrite(std::string_view(&c, 1));
+  // One write of the whole run: each character still passes every stage (and, with hot
+  // keys set, looks for a key) as it would written alone.
+  std::array<char, 255> run;
+  std::fill_n(run.begin(), count, c);
+  DoorWrite(std::string_view(run.data(), count));
 }
 
 std::uint8_t DoorWhereX() { return static_cast<std::uint8_t>(LocalScreen().WhereX()); }
