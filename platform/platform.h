@@ -82,6 +82,11 @@ class Platform {
   // sleeps until a key or line data arrives, the line drops, a signal comes, or the tick
   // count reaches `wake_tick` (when one is given).
   virtual void Wait(std::optional<std::uint32_t> wake_tick) = 0;
+  // Where the program rests until its output has reached the caller: sends what the line
+  // holds, then sleeps until the line reports it sent, the line drops, a signal comes, or
+  // `limit_ms` pass; with `keys_end_it` also when a key or line data arrives. A caller
+  // who stops reading ends it within the line's stall time.
+  virtual void WaitUntilSent(unsigned limit_ms, bool keys_end_it) = 0;
 
   // --- Signals from the BBS.
   // The next signal that arrived, once; Signal::None when there is none.

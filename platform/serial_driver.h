@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace platform {
 
@@ -19,7 +20,12 @@ class SerialDriver {
   virtual std::uint16_t Init(std::uint16_t port) = 0;  // function 04h: the signature when ready
   virtual void Deinit(std::uint16_t port) = 0;         // function 05h: DTR stays as it is
   virtual std::uint16_t Status(std::uint16_t port) = 0;  // function 03h
-  virtual void Transmit(std::uint16_t port, std::uint8_t byte) = 0;  // function 01h, waits for room
+  // Function 01h: waits for room. Once the carrier is gone the byte is dropped.
+  virtual void Transmit(std::uint16_t port, std::uint8_t byte) = 0;
+  // Function 19h: a run of bytes, as many calls of Transmit would send them.
+  virtual void TransmitRun(std::uint16_t port, std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) Transmit(port, byte);
+  }
   virtual std::uint8_t Receive(std::uint16_t port) = 0;  // function 02h, only when data is ready
   virtual void SetDtr(std::uint16_t port, bool raised) = 0;  // function 06h
   virtual void PurgeOutput(std::uint16_t port) = 0;          // function 09h

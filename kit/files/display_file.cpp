@@ -107,10 +107,10 @@ void EndOutermost() {
 // Lets the tail of the file leave the driver before anything else is shown, unless the
 // caller stops it with a hot key meanwhile.
 void AwaitDrain(const Display& d) {
-  constexpr std::uint16_t kMask = platform::SerialDriver::kOutputEmpty | platform::SerialDriver::kCarrier;
-  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) {
-    if (!d.hot_keys.empty() && HotKeyPressed()) return;
-    Host().Sleep(kDrainPauseMs);
+  const bool keys = !d.hot_keys.empty();
+  while (OutputPending()) {
+    if (keys && HotKeyPressed()) return;
+    Host().WaitUntilSent(kDrainRestMs, keys);
   }
 }
 

@@ -10,7 +10,11 @@ namespace {
 constexpr std::uint16_t kNoPort = 255;
 
 bool NoDriver() { return Door().FossilPort == kNoPort; }
-platform::SerialDriver& Driver() { return Host().Driver(); }
+// Every call that can change what the driver holds for the kit is counted.
+platform::SerialDriver& Driver() {
+  ++Door().LineCalls;
+  return Host().Driver();
+}
 
 }  // namespace
 
@@ -29,7 +33,12 @@ void FossilDeinit() {
   if (!NoDriver()) Driver().Deinit(Door().FossilPort);
 }
 
-std::uint16_t FossilStatus() { return NoDriver() ? 0 : Driver().Status(Door().FossilPort); }
+std::uint16_t FossilStatus() {
+  DoorState& d = Door();
+  d.LastStatusCall = ++d.LineCalls;
+  d.LastLineStatus = d.FossilPort == kNoPort ? 0 : Host().Driver().Status(d.FossilPort);
+  return d.LastLineStatus;
+}
 
 std::uint8_t FossilReceive() { return NoDriver() ? 0 : Driver().Receive(Door().FossilPort); }
 
@@ -54,12 +63,18 @@ bool RemoteKeyReady() {
 
 bool CarrierPresent() { return (FossilStatus() & platform::SerialDriver::kCarrier) != 0; }
 
-void DrainOutput() {
-  if (NoDriver()) return;
+bool OutputPending() {
   constexpr std::uint16_t kMask = platform::SerialDriver::kOutputEmpty | platform::SerialDriver::kCarrier;
-  // Nothing else runs meanwhile; the pause between looks only keeps the wait from
-  // taking the whole processor while the line sends.
-  while ((FossilStatus() & kMask) == platform::SerialDriver::kCarrier) Host().Sleep(kDrainPauseMs);
+  return !NoDriver() && (FossilStatus() & kMask) == platform::SerialDriver::kCarrier;
+}
+
+// Nothing else runs meanwhile: the platform rests until the line reports the output sent.
+void DrainOutput() {
+  while (OutputPending()) Host().WaitUntilSent(kDrainRestMs, false);
+}
+
+void DrainOutputWithin(unsigned limit_ms) {
+  if (OutputPending()) Host().WaitUntilSent(limit_ms, false);
 }
 
 void OpenPort() {

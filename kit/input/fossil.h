@@ -7,10 +7,12 @@
 
 namespace kovi {
 
-// The pause between two looks of a loop that waits for the line's output to drain: short
-// against a line's transfer time, long enough that a caller who stops reading does not
-// keep the processor busy.
-inline constexpr unsigned kDrainPauseMs = 20;
+// The longest one rest of a loop that waits for the line's output to be sent; the loop
+// goes on until it is, the line drops, or the program is asked to end.
+inline constexpr unsigned kDrainRestMs = 1000;
+// The longest the session end waits for its last output to be sent: a caller who stopped
+// reading does not hold the door up for the line's whole stall time.
+inline constexpr unsigned kSessionEndDrainMs = 3000;
 
 void FossilSetPort(std::uint16_t port);
 void FossilInit();  // stops the program when the driver does not answer
@@ -22,7 +24,12 @@ void PurgeOutput();
 
 bool RemoteKeyReady();
 bool CarrierPresent();
+// True while the caller is there and output is still on its way.
+bool OutputPending();
+// Waits until the output has been sent (or the caller went, or the program ends).
 void DrainOutput();
+// The same, for at most `limit_ms`.
+void DrainOutputWithin(unsigned limit_ms);
 // Brings the driver up for a remote caller with a name.
 void OpenPort();
 

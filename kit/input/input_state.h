@@ -21,6 +21,12 @@ struct InputFields {
   std::uint16_t IdleMark = 0;
   IdleWarningHandler IdleWarningHook = nullptr;
   ShortString HotKeys;
+  // Driver calls through the kit's line operations (status, receive, DTR, ...), counted,
+  // and the status word the last of them returned when it was a status request: a poll
+  // whose only call was its carrier check reads the caller's data bit from that word.
+  std::uint32_t LineCalls = 0;
+  std::uint32_t LastStatusCall = 0;  // the number of the last status request
+  std::uint16_t LastLineStatus = 0;
 };
 
 }  // namespace kovi

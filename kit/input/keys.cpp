@@ -74,9 +74,16 @@ bool PollInput() {
   DoorState& d = Door();
   if (!d.SessionOpen) return Host().KeyPressed();
   if (d.SessionEnding) return false;  // the session is being handed back: no keys, no checks
+  // The carrier check's status request tells whether the caller's data waits too, unless
+  // anything else reached the line meanwhile (a sysop key, a nested poll).
+  const std::uint32_t calls_before = d.LineCalls;
   SupervisionCheck();
   TakeLocalKey();
-  TakeRemoteKey();
+  if (d.LineCalls == calls_before + 1 && d.LastStatusCall == d.LineCalls) {
+    TakeRemoteKeyAsPolled(d.LastLineStatus);
+  } else {
+    TakeRemoteKey();
+  }
   bool waiting = !d.LocalKeys.empty() || !d.RemoteKeys.empty();
   if (waiting) {
     d.IdleTicks = 0;

@@ -102,7 +102,14 @@ void TakeExtendedKey() {
 }  // namespace
 
 void TakeRemoteKey() {
-  if (Door().LocalMode || !RemoteKeyReady() || Door().RemoteKeys.size() >= kBufferFull) return;
+  if (!Door().LocalMode && RemoteKeyReady()) TakeRemoteKeyAsPolled(platform::SerialDriver::kDataReady);
+}
+
+void TakeRemoteKeyAsPolled(std::uint16_t status) {
+  if (Door().LocalMode || (status & platform::SerialDriver::kDataReady) == 0 ||
+      Door().RemoteKeys.size() >= kBufferFull) {
+    return;
+  }
   std::uint8_t b = FossilReceive();
   if (b == kEsc) {
     TakeEscape();

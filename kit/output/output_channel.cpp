@@ -1,6 +1,8 @@
 #include "kit/output/output_channel.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 
 #include "kit/input/fossil.h"
@@ -78,22 +80,15 @@ void PlainMove(std::uint8_t x, std::uint8_t y) {
 
 }  // namespace
 
-void SendChar(std::uint8_t c) {
-  if ((FossilStatus() & platform::SerialDriver::kCarrier) == 0) return;
-  if (Door().LocalMode) return;
-  if (Door().FossilPort == 255) return;
-  Host().Driver().Transmit(Door().FossilPort, c);
-}
+void SendChar(std::uint8_t c) { SendText(std::string_view(reinterpret_cast<const char*>(&c), 1)); }
 
-// The driver is asked once for the whole text: it drops what it is handed once the
-// carrier is gone, as the check would.
+// The whole text goes to the driver in one call. The carrier is not asked for first: the
+// driver drops what it is handed once the carrier is gone, as the check would.
 void SendText(std::string_view text) {
-  if (text.empty()) return;
-  if ((FossilStatus() & platform::SerialDriver::kCarrier) == 0) return;
-  if (Door().LocalMode) return;
-  if (Door().FossilPort == 255) return;
-  platform::SerialDriver& driver = Host().Driver();
-  for (char c : text) driver.Transmit(Door().FossilPort, static_cast<std::uint8_t>(c));
+  const DoorState& d = Door();
+  if (text.empty() || d.LocalMode || d.FossilPort == 255) return;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  Host().Driver().TransmitRun(d.FossilPort, std::span(bytes, text.size()));
 }
 
 void DoorTextColor(std::uint8_t colour) {
@@ -186,7 +181,11 @@ void DoorRepeatChar(char c, std::uint8_t count) {
     DoorWrite(std::string_view(code, sizeof code));
     return;
   }
-  for (std::uint8_t i = 0; i < count; ++i) DoorWrite(std::string_view(&c, 1));
+  // One write of the whole run: each character still passes every stage (and, with hot
+  // keys set, looks for a key) as it would written alone.
+  std::array<char, 255> run;
+  std::fill_n(run.begin(), count, c);
+  DoorWrite(std::string_view(run.data(), count));
 }
 
 std::uint8_t DoorWhereX() { return static_cast<std::uint8_t>(LocalScreen().WhereX()); }

@@ -35,7 +35,7 @@ void HandBackSession() {
   LogRunTimeFailure();
   if (CarrierPresent()) {
     DoorWrite("");  // the device holds nothing back between writes; this is its flush
-    DrainOutput();
+    DrainOutputWithin(kSessionEndDrainMs);
   }
   if (!d.LocalMode) FossilDeinit();
   CloseLanguage();

@@ -30,11 +30,16 @@ LocalClock::LocalClock() {
 std::uint32_t LocalClock::Ticks() {
   timespec coarse{};
   if (coarse_margin_us_ >= 0 && ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse) == 0 && coarse.tv_sec == second_) {
+    if (coarse.tv_sec == counted_at_.tv_sec && coarse.tv_nsec == counted_at_.tv_nsec) return counted_;
     const long micros = coarse.tv_nsec / 1000;
     if (micros + coarse_margin_us_ < kMicrosPerSecond) {
       const std::uint64_t earliest = SecondsOfDay(fields_) * kMicrosPerSecond + static_cast<std::uint64_t>(micros);
       const std::uint32_t tick = TicksAtMicros(earliest);
-      if (tick == TicksAtMicros(earliest + static_cast<std::uint64_t>(coarse_margin_us_))) return tick;
+      if (tick == TicksAtMicros(earliest + static_cast<std::uint64_t>(coarse_margin_us_))) {
+        counted_at_ = coarse;
+        counted_ = tick;
+        return tick;
+      }
     }
   }
   return TicksAtMicros(MicrosOfDay());

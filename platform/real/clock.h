@@ -45,6 +45,10 @@ class LocalClock {
   time_t second_ = -1;  // the second `fields_` holds
   tm fields_{};
   long coarse_margin_us_ = -1;  // twice the coarse clock's resolution; -1: not used
+  // The coarse reading the last count came from, and that count: the coarse clock moves
+  // every few milliseconds, and the kit asks far more often.
+  timespec counted_at_{-1, 0};
+  std::uint32_t counted_ = 0;
 };
 
 // A clock for measuring intervals.

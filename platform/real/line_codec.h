@@ -18,6 +18,8 @@ class LineCodec {
   LineCodec(bool telnet, bool utf8) : telnet_(telnet), utf8_(utf8) {}
 
   bool Telnet() const { return telnet_; }
+  // Bytes go out as they are.
+  bool Plain() const { return !telnet_ && !utf8_; }
 
   // Appends a byte of the door's as the line carries it.
   void Encode(std::uint8_t byte, std::string& wire) const;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/real/clock.h"
@@ -14,9 +15,13 @@ namespace platform {
 
 namespace {
 
-// Status requests in a row, with nothing transmitted, after which each one looks at the
-// line: the kit asks two or three times between characters, a drain loop without end.
+// Status requests in a row, with nothing transmitted, after which every so many look at
+// the line: the kit asks twice between characters, a loop that polls for a key without
+// end (and a few polls after a display ends cost no system calls).
 constexpr int kStreakThatLooks = 8;
+// Status requests between two reads of the clock: a read costs as much as the rest of a
+// character's way through the kit, and a few requests take well under a microsecond.
+constexpr int kRequestsPerClockRead = 16;
 
 bool SameTerminal(int a, int b) {
   struct stat sa {}, sb {};
@@ -96,12 +101,20 @@ void LineDriver::Deinit(std::uint16_t) {
 }
 
 std::uint16_t LineDriver::Status(std::uint16_t) {
-  if (active_ && carrier_) {
-    if (status_streak_ < kStreakThatLooks) ++status_streak_;
-    const bool waiting_loop = status_streak_ >= kStreakThatLooks;
-    if (waiting_loop || MonotonicMs() - last_look_ms_ >= options_.look_interval_ms) Update();
-  }
+  if (active_ && carrier_ && LookDue()) Update();
   return StatusWord();
+}
+
+bool LineDriver::LookDue() {
+  if (++status_streak_ >= kStreakThatLooks) {
+    status_streak_ = 0;
+    return true;
+  }
+  if (options_.look_interval_ms <= 0) return true;
+  if (!clock_due_ && ++unclocked_ < kRequestsPerClockRead) return false;
+  clock_due_ = false;
+  unclocked_ = 0;
+  return MonotonicMs() - last_look_ms_ >= options_.look_interval_ms;
 }
 
 std::uint16_t LineDriver::StatusWord() const {
@@ -112,11 +125,25 @@ std::uint16_t LineDriver::StatusWord() const {
   return status;
 }
 
-void LineDriver::Transmit(std::uint16_t, std::uint8_t byte) {
-  if (!active_ || !carrier_) return;
-  if (out_.size() >= options_.buffer_size) Flush();
-  if (!carrier_) return;
-  codec_.Encode(byte, out_);
+void LineDriver::Transmit(std::uint16_t port, std::uint8_t byte) { TransmitRun(port, {&byte, 1}); }
+
+// The buffer goes to the descriptor whenever it is full before a byte, so that the writes
+// are the same however the bytes are handed over. Plain bytes are copied in runs up to
+// the buffer's size; an option that changes bytes encodes them one at a time.
+void LineDriver::TransmitRun(std::uint16_t, std::span<const std::uint8_t> bytes) {
+  if (!active_ || !carrier_ || bytes.empty()) return;
+  while (!bytes.empty()) {
+    if (out_.size() >= options_.buffer_size) Flush();
+    if (!carrier_) return;
+    std::size_t take = 1;
+    if (codec_.Plain()) {
+      take = std::min(bytes.size(), options_.buffer_size - out_.size());
+      out_.append(reinterpret_cast<const char*>(bytes.data()), take);
+    } else {
+      codec_.Encode(bytes.front(), out_);
+    }
+    bytes = bytes.subspan(take);
+  }
   status_streak_ = 0;
   polls_waiting_ = 0;
 }

@@ -2,14 +2,13 @@
 // descriptor.
 //
 // Transmitting puts bytes into a buffer of the driver's own, which goes to the
-// descriptor only when it is full or when the program rests (the platform's wait calls
-// Flush first and Update last): one character costs no system call. The kit asks for
-// the status before every character and, while a display can be stopped by a key, polls
-// after every character, so a status request looks at the line (sends the buffer, reads
-// what the caller sent, reads DCD and the kernel's output queue) only now and then: at
-// most once per look interval, or when requests keep coming without anything being
-// transmitted (a loop that waits for the output to drain). Otherwise it answers from
-// what the driver knows.
+// descriptor only when it is full or when the program rests (the platform's waits call
+// Flush first and Update last): a run of text costs no system call. While a display can
+// be stopped by a key the kit polls after every character, so a status request looks at
+// the line (sends the buffer, reads what the caller sent, reads DCD and the kernel's
+// output queue) only now and then: at most once per look interval, the clock read only
+// every few requests, or when requests keep coming without anything being transmitted
+// (a loop that polls for a key). Otherwise it answers from what the driver knows.
 //
 // Carrier is the connection being open (on a serial device also DCD). End of input, a
 // reset or a failed write take it away for good, and the bytes not sent are dropped.
@@ -24,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +62,7 @@ class LineDriver final : public SerialDriver {
   void Deinit(std::uint16_t port) override;
   std::uint16_t Status(std::uint16_t port) override;
   void Transmit(std::uint16_t port, std::uint8_t byte) override;
+  void TransmitRun(std::uint16_t port, std::span<const std::uint8_t> bytes) override;
   std::uint8_t Receive(std::uint16_t port) override;
   // Lowering DTR hangs up: a serial line lowers DTR, a socket handed over is shut down,
   // a connection of the driver's own is closed, a terminal or pipe handed over is given
@@ -88,6 +89,9 @@ class LineDriver final : public SerialDriver {
   // Nobody reads the line any more (the reader of the output pipe went, or its terminal
   // hung up): the caller is gone, as a send would find.
   void OutputGone() { Lost(); }
+  // All output has gone: the driver's buffer is empty and the kernel holds nothing more
+  // for the caller (as of the last look), or there is no caller to send to.
+  bool OutputSent() const { return !carrier_ || (out_.empty() && kernel_empty_); }
   // Decoded bytes are waiting for Receive.
   bool DataWaiting() const { return in_pos_ < in_.size(); }
   // True once after the caller went (a hang-up of the door's own, a failed send, end of
@@ -109,6 +113,9 @@ class LineDriver final : public SerialDriver {
   void AfterProgram();
   // The BBS dropped the caller (SIGHUP): no carrier from now on, nothing more is sent.
   void CallerDropped() { Lost(); }
+  // The program has slept: the next status request reads the clock (and looks at the
+  // line when the look interval has passed).
+  void Rested() { clock_due_ = true; }
   // The program is ending: never wait on the caller again.
   void StopWaiting() { hurry_ = true; }
 
@@ -116,6 +123,7 @@ class LineDriver final : public SerialDriver {
   bool Open();
   void Activate();
   void Deactivate();
+  bool LookDue();
   void Fill();
   bool WaitForRoom(std::int64_t last_move_ms);
   void WatchOutput();
@@ -145,6 +153,8 @@ class LineDriver final : public SerialDriver {
   bool lent_ = false;      // a program that was run has the line meanwhile
   int polls_waiting_ = 0;      // looks in a row that found output still on its way
   int status_streak_ = 0;      // status requests since the last transmit
+  int unclocked_ = 0;          // status requests since the clock was last read
+  bool clock_due_ = true;      // the next status request reads the clock
   std::int64_t last_look_ms_ = 0;
 
   std::string out_;  // line form, ready to write

@@ -42,7 +42,12 @@ std::size_t KernelQueued(int fd, LineKind kind) {
   int queued = 0;
   unsigned long request = 0;
   switch (kind) {
-    case LineKind::Socket: request = SIOCOUTQ; break;
+    case LineKind::Socket:
+      // What TCP has not yet sent; bytes on the network waiting for the caller's
+      // acknowledgement have gone. Other sockets know only their whole queue.
+      if (::ioctl(fd, SIOCOUTQNSD, &queued) == 0) return queued < 0 ? 0 : static_cast<std::size_t>(queued);
+      request = SIOCOUTQ;
+      break;
     case LineKind::Terminal: request = TIOCOUTQ; break;
     case LineKind::Pipe: request = FIONREAD; break;  // what the reader has not taken yet
     case LineKind::Other: return 0;

@@ -22,8 +22,9 @@ LineKind KindOf(int fd);
 ssize_t ReadSome(int fd, LineKind kind, char* buffer, std::size_t size);
 ssize_t WriteSome(int fd, LineKind kind, std::string_view bytes);
 
-// Bytes the kernel still holds on their way to the caller (the send queue of a socket,
-// the output queue of a terminal, the content of a pipe); 0 when it cannot tell.
+// Bytes the kernel still holds on their way to the caller (of a TCP socket what it has
+// not sent yet, of another socket its send queue, the output queue of a terminal, the
+// content of a pipe); 0 when it cannot tell.
 std::size_t KernelQueued(int fd, LineKind kind);
 
 enum class WaitResult : std::uint8_t { Ready, Woken, TimedOut };

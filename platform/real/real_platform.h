@@ -62,6 +62,7 @@ class RealPlatform : public Platform {
   DateTime Now() override;
   void Sleep(unsigned milliseconds) override;
   void Wait(std::optional<std::uint32_t> wake_tick) override;
+  void WaitUntilSent(unsigned limit_ms, bool keys_end_it) override;
   Signal TakeSignal() override;
   DosFileSystem& Files() override { return files_; }
   std::optional<std::string> GetEnv(std::string_view name) override;
@@ -126,6 +127,9 @@ class RealPlatform : public Platform {
   int resize_fd_ = -1;
   static constexpr std::int64_t kSignalLookIntervalMs = 5;
   static constexpr std::int64_t kModemLookMs = 200;  // a serial line's DCD, while waiting
+  // The longest pause between two looks at output the kernel still holds: the pauses
+  // grow from a millisecond, as no descriptor event tells when a queue has emptied.
+  static constexpr int kSentLookCapMs = 16;
   std::int64_t next_signal_look_ms_ = 0;  // TakeSignal reads the descriptor from then on
   sigset_t saved_mask_{};
   struct sigaction saved_sigpipe_ {};

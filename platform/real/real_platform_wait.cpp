@@ -37,6 +37,7 @@ void RealPlatform::Sleep(unsigned milliseconds) {
                 static_cast<long>(milliseconds % 1000) * 1'000'000L};
   while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
   }
+  if (line_) line_->Rested();
 }
 
 int RealPlatform::WaitTimeout(std::optional<std::uint32_t> wake_tick) {
@@ -89,6 +90,30 @@ void RealPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
   if (timeout != 0) PollInputs(timeout, true);
   FlushStaleEscape();
   if (line_) line_->Update();
+}
+
+// The driver's buffer goes first; then the kernel's queue is looked at after pauses of 1,
+// 2, 4 ... milliseconds, while a signal (and, when asked, a key or the caller's data)
+// still ends the rest at once. A signal makes the line stop waiting on the caller, as a
+// send waiting for room would. Each look also reads the caller's data and DCD, and gives
+// up on output that has not moved for the stall time.
+void RealPlatform::WaitUntilSent(unsigned limit_ms, bool keys_end_it) {
+  if (!line_) return;
+  const std::int64_t deadline = MonotonicMs() + limit_ms;
+  line_->Flush();
+  Present();
+  for (int pause = 1;; pause = std::min(2 * pause, kSentLookCapMs)) {
+    line_->Update();
+    if (line_->OutputSent()) return;
+    const bool key = KeyPressed();  // also takes in what a viewer typed, so it wakes nothing
+    if (keys_end_it && (key || line_->DataWaiting())) return;
+    const std::int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return;
+    if (PollInputs(static_cast<int>(std::min<std::int64_t>(pause, left)), keys_end_it)) {
+      line_->StopWaiting();
+      return;
+    }
+  }
 }
 
 // The kit asks at every supervision check, which during a display is every character:

@@ -47,11 +47,27 @@ std::uint16_t SimLine::Status(std::uint16_t) {
   return status;
 }
 
-void SimLine::Transmit(std::uint16_t, std::uint8_t byte) {
+void SimLine::Transmit(std::uint16_t port, std::uint8_t byte) { TransmitRun(port, {&byte, 1}); }
+
+// As much of the run as the buffer has room for at a time; a full buffer waits for room
+// on the simulated clock (without a clock it takes everything).
+void SimLine::TransmitRun(std::uint16_t, std::span<const std::uint8_t> bytes) {
   if (!carrier_) return;  // nobody there to send to
-  while (Queued() >= kBufferSize && advance_ms_) advance_ms_(1);  // the driver waits for room
-  sent_.push_back(static_cast<char>(byte));
-  ++queued_;
+  while (!bytes.empty()) {
+    while (Queued() >= kBufferSize && advance_ms_) advance_ms_(1);  // the driver waits for room
+    const std::size_t room = advance_ms_ ? kBufferSize - queued_ : bytes.size();
+    const std::size_t take = std::min(room, bytes.size());
+    sent_.append(reinterpret_cast<const char*>(bytes.data()), take);
+    queued_ += take;
+    bytes = bytes.subspan(take);
+  }
+}
+
+std::uint64_t SimLine::MsUntilEmpty() {
+  if (Queued() == 0) return 0;
+  const std::uint64_t needed = (queued_ * 1000 + rate_ - 1) / rate_;  // from the last drain
+  const std::uint64_t since = now_ms_() - drained_at_ms_;
+  return needed > since ? needed - since : 1;
 }
 
 std::uint8_t SimLine::Receive(std::uint16_t) {

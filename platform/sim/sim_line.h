@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,12 +41,15 @@ class SimLine final : public SerialDriver {
   bool Carrier() const { return carrier_; }
   std::size_t Unread() const { return input_.size(); }
   std::size_t Queued();  // bytes still in the buffer
+  // Simulated milliseconds until the buffer is empty at the drain rate; 0 when it is.
+  std::uint64_t MsUntilEmpty();
 
   // --- SerialDriver.
   std::uint16_t Init(std::uint16_t port) override;
   void Deinit(std::uint16_t port) override;
   std::uint16_t Status(std::uint16_t port) override;
   void Transmit(std::uint16_t port, std::uint8_t byte) override;
+  void TransmitRun(std::uint16_t port, std::span<const std::uint8_t> bytes) override;
   std::uint8_t Receive(std::uint16_t port) override;
   void SetDtr(std::uint16_t port, bool raised) override;
   void PurgeOutput(std::uint16_t) override;

@@ -1,5 +1,6 @@
 #include "platform/sim/sim_platform.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -179,6 +180,25 @@ void SimPlatform::Wait(std::optional<std::uint32_t> wake_tick) {
   // Nothing will ever happen again: end the session the way a BBS would.
   exhausted_ = true;
   signals_.push_back(Signal::Terminate);
+}
+
+// The simulated clock moves on to the moment the simulated line has sent everything, or
+// to the limit. The script is not played meanwhile: what the waits of the door see
+// happens only where it rests for input. A driver other than the simulated line cannot
+// tell when it is done: the wait is a short pause then.
+void SimPlatform::WaitUntilSent(unsigned limit_ms, bool keys_end_it) {
+  constexpr unsigned kUnknownDriverPauseMs = 20;
+  if (!line_connected_ || driver_ != &line_) {
+    Advance(std::min(limit_ms, kUnknownDriverPauseMs));
+    return;
+  }
+  const std::uint64_t deadline = now_ms_ + limit_ms;
+  while (now_ms_ < deadline && line_.Carrier() && signals_.empty()) {
+    if (keys_end_it && (!pending_keys_.empty() || line_.Unread() > 0)) return;
+    const std::uint64_t left = line_.MsUntilEmpty();
+    if (left == 0) return;
+    Advance(std::min(left, deadline - now_ms_));
+  }
 }
 
 Signal SimPlatform::TakeSignal() {

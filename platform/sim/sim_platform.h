@@ -105,6 +105,7 @@ class SimPlatform : public Platform {
   DateTime Now() override;
   void Sleep(unsigned milliseconds) override;
   void Wait(std::optional<std::uint32_t> wake_tick) override;
+  void WaitUntilSent(unsigned limit_ms, bool keys_end_it) override;
   Signal TakeSignal() override;
   DosFileSystem& Files() override { return files_; }
   std::optional<std::string> GetEnv(std::string_view name) override;

@@ -112,4 +112,27 @@ INSTANTIATE_TEST_SUITE_P(EveryWayOnEveryLine, LineEnd, ::testing::ValuesIn(AllCa
   return std::string(EndingName(p.param.ending)) + "On" + kovi::testing::LineFormName(p.param.form);
 });
 
+// The sysop ends the session (Alt-Q) while the caller has stopped taking what the door
+// sends but stays connected: the door's last output waits for the caller only a few
+// seconds, not for the line's whole stall time.
+TEST(SessionEndDrain, ACallerWhoStoppedReadingHoldsTheEndOnlyAFewSeconds) {
+  RealDoorBbs bbs("norvel-end-");
+  bbs.Install(fs::path(KOVI_BINARY_DIR) / "norvel");
+  RealDoor door;
+  door.Start(bbs, LineForm::InheritedFd, true);
+  ASSERT_TRUE(door.WaitFor("Back a page")) << door.Got();
+  door.SlowCaller(1, 1'000'000);  // from now on one byte, then nothing
+  door.Send("\x1b[B");            // the bars are redrawn, and nobody reads them
+  std::this_thread::sleep_for(300ms);
+  const RealClock::time_point from = RealClock::now();
+  ASSERT_TRUE(door.SysopKey(std::string("\0\x10", 2)));
+  const std::optional<int> code = door.WaitForExit(70s);
+  ASSERT_TRUE(code.has_value()) << "the door did not end";
+  const double seconds = kovi::testing::SecondsBetween(from, door.ExitedAt());
+  std::printf("Alt-Q with a caller who stopped reading: the door ended %.3f s after the key\n", seconds);
+  EXPECT_EQ(*code, 0);
+  EXPECT_GT(seconds, 2.0);  // it did wait for the caller a while
+  EXPECT_LT(seconds, 15.0);
+}
+
 }  // namespace

@@ -265,6 +265,44 @@ TEST(LineDriver, DeinitSendsTheRestAndKeepsTheCaller) {
   EXPECT_EQ(ReadFor(line.caller.get(), 2000, "again"), "again");
 }
 
+// A run handed over at once reaches the caller in the same writes, byte for byte, as the
+// same bytes transmitted one at a time, whatever the line's options make of them.
+struct RunCase {
+  bool telnet;
+  bool utf8;
+};
+
+class TransmitRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(TransmitRun, WritesWhatTransmitsOneByOneWould) {
+  std::string text;
+  for (int i = 0; i < 9000; ++i) text.push_back(static_cast<char>(i % 7 == 0 ? 0xFF : i % 5 == 0 ? 0xB3 : 'a' + i % 26));
+  std::vector<std::string> writes[2];
+  for (int way = 0; way < 2; ++way) {
+    Line line(SOCK_SEQPACKET, Patient(), GetParam().telnet, GetParam().utf8);
+    line.Poll();
+    TakeMessage(line.caller.get());  // the telnet offers of a listening line, if any
+    if (way == 0) {
+      line.Send(text);
+    } else {
+      line.driver->TransmitRun(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    line.driver->Flush();
+    for (std::string m = TakeMessage(line.caller.get()); !m.empty(); m = TakeMessage(line.caller.get())) {
+      writes[way].push_back(m);
+    }
+  }
+  EXPECT_GT(writes[0].size(), 2u);
+  EXPECT_EQ(writes[1], writes[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, TransmitRun,
+                         ::testing::Values(RunCase{false, false}, RunCase{true, false}, RunCase{false, true},
+                                           RunCase{true, true}),
+                         [](const auto& p) {
+                           return std::string(p.param.telnet ? "Telnet" : "Raw") + (p.param.utf8 ? "Utf8" : "Cp437");
+                         });
+
 TEST(LineDriver, SpeaksTelnetAndUtf8OnTheWire) {
   Line line(SOCK_STREAM, Looking(), true, true);
   line.Send("\xfe\xff" "a");

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <vector>
 #include <string>
+#include <thread>
 
 #include "platform/real/real_platform.h"
 #include "tests/platform/line_test_support.h"
@@ -136,6 +139,97 @@ INSTANTIATE_TEST_SUITE_P(Ways, LineGoneBeforeTheWait,
                          [](const auto& p) {
                            return std::string(p.param == GoneBy::DoorHangsUp ? "DoorHangsUp" : "SendFindsCallerGone");
                          });
+
+// The wait for output to be sent ends as soon as it has gone, or when something else
+// calls for the program: the caller going, a key typed (when keys end it), a signal, or
+// its limit. On a socket pair output has gone once the caller has read it.
+enum class SentEnd { CallerReads, CallerTypes, CallerHangsUp, Terminate, Limit };
+
+struct SentCase {
+  const char* name;
+  SentEnd end;
+  bool sent;     // the status says output empty afterwards
+  bool carrier;  // and the caller is still there
+};
+
+class WaitUntilSent : public ::testing::TestWithParam<SentCase> {};
+
+TEST_P(WaitUntilSent, EndsWhenTheOutputHasGoneOrTheProgramIsCalled) {
+  const SentCase c = GetParam();
+  auto [ours, caller] = line_test::SocketPair();
+  LineEnv env("fd:" + std::to_string(ours.get()));
+  auto p = Create();
+  ASSERT_TRUE(p);
+  SerialDriver& line = p->Driver();
+  ASSERT_EQ(line.Init(0), SerialDriver::kSignature);
+  const std::string text(3000, 'o');
+  line.TransmitRun(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  std::thread other([&, fd = caller.get()] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    switch (c.end) {
+      case SentEnd::CallerReads: ReadFor(fd, 2000, text); break;
+      case SentEnd::CallerTypes: ASSERT_EQ(::write(fd, "k", 1), 1); break;
+      case SentEnd::CallerHangsUp: ::shutdown(fd, SHUT_RDWR); break;
+      case SentEnd::Terminate: ::kill(::getpid(), SIGTERM); break;
+      case SentEnd::Limit: break;
+    }
+  });
+  const unsigned limit_ms = c.end == SentEnd::Limit ? 300 : 20'000;
+  const auto start = std::chrono::steady_clock::now();
+  p->WaitUntilSent(limit_ms, c.end == SentEnd::CallerTypes);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  other.join();
+  std::printf("%s: the wait ended after %.3f s\n", c.name, waited);
+  EXPECT_GE(waited, 0.09);  // not before the caller did anything
+  EXPECT_LT(waited, 5.0);
+  const std::uint16_t status = Poll(line);
+  EXPECT_EQ((status & SerialDriver::kOutputEmpty) != 0, c.sent) << status;
+  EXPECT_EQ((status & SerialDriver::kCarrier) != 0, c.carrier) << status;
+  if (c.end == SentEnd::CallerTypes) {
+    EXPECT_NE(status & SerialDriver::kDataReady, 0);
+  }
+  if (c.end == SentEnd::Terminate) {
+    EXPECT_EQ(p->TakeSignal(), Signal::Terminate);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WaitUntilSent,
+                         ::testing::Values(SentCase{"CallerReads", SentEnd::CallerReads, true, true},
+                                           SentCase{"CallerTypes", SentEnd::CallerTypes, false, true},
+                                           SentCase{"CallerHangsUp", SentEnd::CallerHangsUp, true, false},
+                                           SentCase{"Terminate", SentEnd::Terminate, true, true},
+                                           SentCase{"Limit", SentEnd::Limit, false, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// On TCP output has gone once it is on the network: a caller that has not read it yet
+// (nor perhaps acknowledged it) does not hold the wait.
+TEST(LinePlatform, OnTcpOutputHandedToTheNetworkCountsAsSent) {
+  Fd server(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(server.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(server.get(), 1), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(server.get(), reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  Fd caller(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_EQ(::connect(caller.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  Fd ours(::accept4(server.get(), nullptr, nullptr, SOCK_CLOEXEC));
+  LineEnv env("fd:" + std::to_string(ours.get()));
+  auto p = Create();
+  ASSERT_TRUE(p);
+  SerialDriver& line = p->Driver();
+  ASSERT_EQ(line.Init(0), SerialDriver::kSignature);
+  const std::string text(2000, 't');
+  line.TransmitRun(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  const auto start = std::chrono::steady_clock::now();
+  p->WaitUntilSent(20'000, false);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("TCP, caller not reading: the wait ended after %.3f s\n", waited);
+  EXPECT_LT(waited, 5.0);
+  EXPECT_NE(Poll(line) & SerialDriver::kOutputEmpty, 0);
+  EXPECT_EQ(ReadFor(caller.get(), 2000, text), text);
+}
 
 // DCD dropping gives no event to wait on: the wait on a serial line (here a
 // pseudo-terminal by name) comes back several times a second to look at it, however far
