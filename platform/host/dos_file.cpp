@@ -12,7 +12,7 @@
 
 #include "platform/host/dos_errors.h"
 #include "platform/host/host_files.h"
-#include "platform/retry_eintr.h"
+#include "platform/host/retry_eintr.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include "platform/host/host_files.h"
 #include "platform/dos_path.h"
 #include "platform/host/dos_sharing.h"
-#include "platform/retry_eintr.h"
+#include "platform/host/retry_eintr.h"
 
 namespace platform {
 

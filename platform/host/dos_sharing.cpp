@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/retry_eintr.h"
+#include "platform/host/retry_eintr.h"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 #include <cerrno>
 
 #include "platform/real/clock.h"
-#include "platform/retry_eintr.h"
+#include "platform/host/retry_eintr.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/real/terminal_mode.h"
-#include "platform/retry_eintr.h"
+#include "platform/host/retry_eintr.h"
 
 namespace platform {
 

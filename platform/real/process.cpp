@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/retry_eintr.h"
+#include "platform/host/retry_eintr.h"
 
 extern char** environ;
 

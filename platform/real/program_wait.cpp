@@ -9,7 +9,7 @@
 
 #include "platform/real/clock.h"
 #include "platform/real/process.h"
-#include "platform/retry_eintr.h"
+#include "platform/host/retry_eintr.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/host/dos_case_match.h"
-#include "platform/retry_eintr.h"
+#include "platform/host/retry_eintr.h"
 
 namespace platform {
 
