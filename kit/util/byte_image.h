@@ -68,6 +68,21 @@ constexpr NamedField Named(std::string_view name, F field) {
   return {name, field.Layout()};
 }
 
+// A record layout is written once, as a list of its fields, each as (type, name, place):
+//
+//   #define KOVI_LIMITS_RA_FIELDS(X) X(WordField, Level, 0) X(WordField, MinutesPerDay, 2)
+//   KOVI_RECORD_FIELDS(KOVI_LIMITS_RA_FIELDS)
+//
+// which defines a typed constant per field, for Get and Set, and from the same list the
+// table kFields of named fields that tools list, show and write. A field is in both or in
+// neither. Comments inside a list must be block comments: a line comment would swallow
+// the line's continuation.
+#define KOVI_FIELD_CONSTANT(type, name, ...) inline constexpr type name{__VA_ARGS__};
+#define KOVI_FIELD_NAMED(type, name, ...) Named(#name, name),
+#define KOVI_RECORD_FIELDS(list)  \
+  list(KOVI_FIELD_CONSTANT)       \
+  inline constexpr NamedField kFields[] = {list(KOVI_FIELD_NAMED)};
+
 // Little-endian access on any byte span.
 inline std::uint16_t ReadWord(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
