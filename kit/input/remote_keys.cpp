@@ -10,7 +10,6 @@
 namespace kovi {
 namespace {
 
-constexpr std::size_t kBufferFull = 250;
 constexpr std::uint8_t kEsc = 27;
 constexpr int kEscapeTries = 10;      // of 10 ms each
 constexpr int kScanCodeTries = 255;   // status reads after a received 0
@@ -102,7 +101,7 @@ void TakeExtendedKey() {
 }  // namespace
 
 void TakeRemoteKey() {
-  if (Door().LocalMode || !RemoteKeyReady() || Door().RemoteKeys.size() >= kBufferFull) return;
+  if (Door().LocalMode || !RemoteKeyReady() || Door().RemoteKeys.size() >= kKeyBufferFull) return;
   std::uint8_t b = FossilReceive();
   if (b == kEsc) {
     TakeEscape();
