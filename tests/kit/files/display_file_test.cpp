@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/files/display_paging.h"
@@ -58,7 +59,7 @@ std::string Lines(int from, int to) {
 
 // One scripted key action: local keys, or bytes from the caller.
 struct KeyAction {
-  std::string bytes;
+  std::string_view bytes;
   bool caller = false;
 };
 
@@ -90,6 +91,7 @@ struct PagedSession {
     s.Install();
     s.WriteFile(s.NodeDir() / "PAGE.ASC", file);
     for (const KeyAction& k : keys) {
+      if (k.bytes.empty()) continue;
       if (k.caller) {
         s.Sim().CallerTypes(k.bytes, 100);
       } else {
@@ -106,7 +108,7 @@ struct PagedSession {
 
 struct PromptCase {
   const char* title;
-  std::vector<KeyAction> keys;
+  KeyAction keys[6];  // up to the first empty one
   std::size_t prompts;
   int last_line;  // the last line of the file the caller got
   std::uint8_t result;
@@ -118,7 +120,7 @@ class MorePrompt : public ::testing::TestWithParam<PromptCase> {};
 // Ten lines on a screen of 5: a page holds 4 lines before the prompt.
 TEST_P(MorePrompt, AnswersAtTheEndOfEachPage) {
   const PromptCase& c = GetParam();
-  PagedSession p(Lines(1, 10), 5, c.keys);
+  PagedSession p(Lines(1, 10), 5, {std::begin(c.keys), std::end(c.keys)});
   EXPECT_EQ(p.Show({"sS", true}), c.result);
   const std::string got = p.s.CallerGot();
   EXPECT_EQ(Count(got, kPrompt), c.prompts);
@@ -139,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"StopOnTheSecondPage", {{"\r"}, {"N"}}, 2, 8, 2},
                       // Other keys, hot keys, cursor and function keys wait on.
                       PromptCase{"OtherKeysAreIgnored",
-                                 {{"x"}, {"s"}, {"\x1b[A", true}, {std::string("\0;", 2), true},
-                                  {std::string("\0G", 2)}, {"n"}},
+                                 {{"x"}, {"s"}, {"\x1b[A", true}, {std::string_view("\0;", 2), true},
+                                  {std::string_view("\0G", 2)}, {"n"}},
                                  1, 4, 2}),
     [](const auto& p) { return std::string(p.param.title); });
 
@@ -186,8 +188,8 @@ TEST(DisplayPaging, CountsLinesAsTheCallersScreenWrapsThem) {
 
 struct HotKeyCase {
   const char* title;
-  std::string hot_keys;
-  std::string typed;  // waiting when the display starts
+  std::string_view hot_keys;
+  std::string_view typed;  // waiting when the display starts
   bool shown_whole;
   std::uint8_t result;
   friend void PrintTo(const HotKeyCase& c, std::ostream* os) { *os << c.title; }
@@ -200,7 +202,7 @@ TEST_P(DisplayHotKeys, StopTheDisplayAndBecomeItsResult) {
   PagedSession p(Lines(1, 30), 24, {});
   static std::string typed;
   typed = c.typed;
-  display = {c.hot_keys, false};
+  display = {std::string(c.hot_keys), false};
   EXPECT_EQ(p.s.Run([] {
     OpenSession();
     Sim().Line().Feed(typed);
@@ -294,7 +296,8 @@ TEST(DisplayState, ANestedDisplayLeavesTheOuterDisplaysHotKeysAndKeysAlone) {
 // display counts its own lines; the outer one's next page is still a whole page.
 TEST(DisplayState, ADisplayInsideAnotherKeepsTheOuterCounters) {
   constexpr std::uint8_t kAltA = 30;
-  PagedSession p(Lines(1, 8), 5, {{std::string("\0", 1) + static_cast<char>(kAltA)}, {"\r"}, {"\r"}});
+  const std::string alt_a = std::string("\0", 1) + static_cast<char>(kAltA);
+  PagedSession p(Lines(1, 8), 5, {{alt_a}, {"\r"}, {"\r"}});
   p.s.WriteFile(p.s.NodeDir() / "INNER.ASC", "Inner 1\r\nInner 2\r\nInner 3\r\n");
   static std::uint8_t inner_result;
   EXPECT_EQ(p.s.Run([] {
