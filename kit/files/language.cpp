@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/files/bbs_log.h"
+#include "kit/files/read_shared.h"
 #include "kit/output/sysop_notes.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
@@ -16,8 +17,6 @@
 namespace kovi {
 namespace {
 
-// BBS files that are only read: read-only, deny-write.
-constexpr std::uint8_t kReadDenyWrite = platform::open_mode::kRead | platform::open_mode::kDenyWrite;
 constexpr std::uint8_t kFallbackLanguage = 1;
 
 constexpr std::string_view kRequestedFailed = "Unable to use requested .RAL file. Trying language 1.";

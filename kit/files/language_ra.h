@@ -13,15 +13,11 @@ inline constexpr std::size_t kLanguageRecordSize = 466;
 using LanguageRecordImage = ByteImage<kLanguageRecordSize>;
 
 namespace language_ra {
-inline constexpr TextField Name{0, 20};
-inline constexpr TextField RalFile{22, 60};  // opened exactly as written
-inline constexpr TextField LanguageDisplayDir{144, 60};
-
-inline constexpr NamedField kFields[] = {
-    Named("Name", Name),
-    Named("RalFile", RalFile),
-    Named("LanguageDisplayDir", LanguageDisplayDir),
-};
+#define KOVI_LANGUAGE_RA_FIELDS(X)                              \
+  X(TextField, Name, 0, 20)                                     \
+  X(TextField, RalFile, 22, 60) /* opened exactly as written */ \
+  X(TextField, LanguageDisplayDir, 144, 60)
+KOVI_RECORD_FIELDS(KOVI_LANGUAGE_RA_FIELDS)
 }  // namespace language_ra
 
 }  // namespace kovi

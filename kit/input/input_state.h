@@ -1,11 +1,15 @@
 // Fields of the door's state that belong to the caller's line and the keys of both sides.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kit/util/short_string.h"
 
 namespace kovi {
+
+// Either key buffer takes no more keys once it holds this many.
+inline constexpr std::size_t kKeyBufferFull = 250;
 
 using IdleWarningHandler = bool (*)(std::uint16_t minutes);
 

@@ -11,8 +11,6 @@
 namespace kovi {
 namespace {
 
-constexpr std::size_t kBufferFull = 250;
-constexpr std::uint16_t kTicksPerMinute = 1092;
 
 bool IsStatusPageKey(std::uint8_t scan) { return scan >= 59 && scan <= 68; }
 
@@ -50,7 +48,7 @@ void TakeLocalExtendedKey(std::uint8_t scan) {
 }
 
 void TakeLocalKey() {
-  if (!Host().KeyPressed() || Door().LocalKeys.size() >= kBufferFull) return;
+  if (!Host().KeyPressed() || Door().LocalKeys.size() >= kKeyBufferFull) return;
   std::uint8_t key = Host().ReadKey();
   if (key != 0) {
     Door().LocalKeys.Append(static_cast<char>(key));

@@ -10,7 +10,6 @@
 namespace kovi {
 namespace {
 
-constexpr std::size_t kBufferFull = 250;
 constexpr std::uint8_t kEsc = 27;
 constexpr int kEscapeTries = 10;      // of 10 ms each
 constexpr int kScanCodeTries = 255;   // status reads after a received 0
@@ -107,7 +106,7 @@ void TakeRemoteKey() {
 
 void TakeRemoteKeyAsPolled(std::uint16_t status) {
   if (Door().LocalMode || (status & platform::SerialDriver::kDataReady) == 0 ||
-      Door().RemoteKeys.size() >= kBufferFull) {
+      Door().RemoteKeys.size() >= kKeyBufferFull) {
     return;
   }
   std::uint8_t b = FossilReceive();

@@ -1,6 +1,7 @@
 // The Remote Access files that macros read, each opened for one value and closed again:
 // MsgInfo.Bbs and Users.Bbs in the message-base directory, and the file and message
 // group lists FGROUPS.RA and MGROUPS.RA.
+#include "kit/files/read_shared.h"
 #include "kit/output/display_code_parts.h"
 #include "kit/session/config_ra.h"
 #include "kit/session/door_state.h"
@@ -13,7 +14,6 @@ namespace {
 
 // Read-only, other nodes may read at the same time. The open mode goes with each open,
 // so there is no default mode to set back afterwards.
-constexpr std::uint8_t kReadDenyWrite = platform::open_mode::kRead | platform::open_mode::kDenyWrite;
 
 constexpr std::size_t kMsgInfoRecord = 6;  // lowest, highest and total messages: 3 words
 constexpr std::size_t kUserRecord = 1016;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/files/read_shared.h"
 #include "kit/output/sysop_notes.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::uint16_t kLowestVersion = 0x200;
 constexpr std::uint8_t kAnyEntry = 0x3F;
-constexpr std::uint8_t kReadDenyWrite = platform::open_mode::kRead | platform::open_mode::kDenyWrite;
 
 ShortString EnvDirectory(std::string_view variable) {
   return AddBackslash(Host().GetEnv(variable).value_or(""));

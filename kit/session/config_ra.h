@@ -14,60 +14,40 @@ using ConfigImageBytes = ByteImage<kConfigSize>;
 using ModemImageBytes = ByteImage<kModemSize>;
 
 namespace config_ra {
-inline constexpr WordField ConfigVersion{0};
-inline constexpr BytesField PagingStart{595, 42};  // seven texts of 5, Sunday first
-inline constexpr BytesField PagingEnd{637, 42};
-inline constexpr TextField ConfigDisplayDir{812, 60};
-inline constexpr TextField MessageBaseDir{995, 60};
-inline constexpr TextField SystemPathField{1056, 60};
-inline constexpr TextField LogPath{1410, 60};
-inline constexpr ByteField DirectVideoSwitch{1475};
-inline constexpr ByteField SnowCheckSwitch{1476};
-inline constexpr ByteField CommandCodesAllowed{1496};
-inline constexpr ByteField StatusLineFore{1524};
-inline constexpr ByteField StatusLineBack{1525};
-inline constexpr ByteField ChatRequestFore{1528};
-inline constexpr ByteField ChatRequestBack{1529};
-inline constexpr ByteField MultiNodeSystem{1538};
-inline constexpr ByteField ShortLogLines{1547};
-inline constexpr BytesField SysopFunctionKeys{1552, 610};
-inline constexpr TextField NodeFilesDir{3027, 60};
+#define KOVI_CONFIG_RA_FIELDS(X)                                           \
+  X(WordField, ConfigVersion, 0)                                           \
+  X(BytesField, PagingStart, 595, 42) /* seven texts of 5, Sunday first */ \
+  X(BytesField, PagingEnd, 637, 42)                                        \
+  X(TextField, ConfigDisplayDir, 812, 60)                                  \
+  X(TextField, MessageBaseDir, 995, 60)                                    \
+  X(TextField, SystemPathField, 1056, 60)                                  \
+  X(TextField, LogPath, 1410, 60)                                          \
+  X(ByteField, DirectVideoSwitch, 1475)                                    \
+  X(ByteField, SnowCheckSwitch, 1476)                                      \
+  X(ByteField, CommandCodesAllowed, 1496)                                  \
+  X(ByteField, StatusLineFore, 1524)                                       \
+  X(ByteField, StatusLineBack, 1525)                                       \
+  X(ByteField, ChatRequestFore, 1528)                                      \
+  X(ByteField, ChatRequestBack, 1529)                                      \
+  X(ByteField, MultiNodeSystem, 1538)                                      \
+  X(ByteField, ShortLogLines, 1547)                                        \
+  X(BytesField, SysopFunctionKeys, 1552, 610)                              \
+  X(TextField, NodeFilesDir, 3027, 60)
+KOVI_RECORD_FIELDS(KOVI_CONFIG_RA_FIELDS)
 
 // Paging hours of a day (0 for Sunday) and sysop function key n (1 to 10).
-constexpr TextField PagingStartOf(std::size_t day) { return {595 + 6 * day, 5}; }
-constexpr TextField PagingEndOf(std::size_t day) { return {637 + 6 * day, 5}; }
-constexpr TextField SysopFunctionKey(std::size_t n) { return {1552 + 61 * (n - 1), 60}; }
-
-inline constexpr NamedField kFields[] = {
-    Named("ConfigVersion", ConfigVersion),
-    Named("PagingStart", PagingStart),
-    Named("PagingEnd", PagingEnd),
-    Named("ConfigDisplayDir", ConfigDisplayDir),
-    Named("MessageBaseDir", MessageBaseDir),
-    Named("SystemPathField", SystemPathField),
-    Named("LogPath", LogPath),
-    Named("DirectVideoSwitch", DirectVideoSwitch),
-    Named("SnowCheckSwitch", SnowCheckSwitch),
-    Named("CommandCodesAllowed", CommandCodesAllowed),
-    Named("StatusLineFore", StatusLineFore),
-    Named("StatusLineBack", StatusLineBack),
-    Named("ChatRequestFore", ChatRequestFore),
-    Named("ChatRequestBack", ChatRequestBack),
-    Named("MultiNodeSystem", MultiNodeSystem),
-    Named("ShortLogLines", ShortLogLines),
-    Named("SysopFunctionKeys", SysopFunctionKeys),
-    Named("NodeFilesDir", NodeFilesDir),
-};
+constexpr TextField PagingStartOf(std::size_t day) { return {PagingStart.offset + 6 * day, 5}; }
+constexpr TextField PagingEndOf(std::size_t day) { return {PagingEnd.offset + 6 * day, 5}; }
+constexpr TextField SysopFunctionKey(std::size_t n) {
+  return {SysopFunctionKeys.offset + 61 * (n - 1), 60};
+}
 }  // namespace config_ra
 
 namespace modem_ra {
-inline constexpr ByteField SendBreak{10};
-inline constexpr TextField ErrorFreeSuffix{843, 15};
-
-inline constexpr NamedField kFields[] = {
-    Named("SendBreak", SendBreak),
-    Named("ErrorFreeSuffix", ErrorFreeSuffix),
-};
+#define KOVI_MODEM_RA_FIELDS(X)          \
+  X(ByteField, SendBreak, 10)            \
+  X(TextField, ErrorFreeSuffix, 843, 15)
+KOVI_RECORD_FIELDS(KOVI_MODEM_RA_FIELDS)
 }  // namespace modem_ra
 
 }  // namespace kovi

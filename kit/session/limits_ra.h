@@ -13,37 +13,22 @@ inline constexpr std::size_t kLimitsRecordSize = 80;
 using LimitsRecordImage = ByteImage<kLimitsRecordSize>;
 
 namespace limits_ra {
-inline constexpr WordField Level{0};
-inline constexpr WordField MinutesPerDay{2};
-inline constexpr WordField Download300{4};
-inline constexpr WordField Download1200{6};
-inline constexpr WordField Download2400{8};
-inline constexpr WordField Download4800{10};
-inline constexpr WordField Download7200{12};
-inline constexpr WordField Download9600{14};
-inline constexpr WordField Download12000{16};
-inline constexpr WordField Download14400{18};
-inline constexpr WordField Download16800{20};
-inline constexpr WordField Download19200{22};
-inline constexpr WordField DownloadOther{24};  // any speed without a column of its own
-inline constexpr WordField DownloadLocal{26};  // a local session (speed 0)
-
-inline constexpr NamedField kFields[] = {
-    Named("Level", Level),
-    Named("MinutesPerDay", MinutesPerDay),
-    Named("Download300", Download300),
-    Named("Download1200", Download1200),
-    Named("Download2400", Download2400),
-    Named("Download4800", Download4800),
-    Named("Download7200", Download7200),
-    Named("Download9600", Download9600),
-    Named("Download12000", Download12000),
-    Named("Download14400", Download14400),
-    Named("Download16800", Download16800),
-    Named("Download19200", Download19200),
-    Named("DownloadOther", DownloadOther),
-    Named("DownloadLocal", DownloadLocal),
-};
+#define KOVI_LIMITS_RA_FIELDS(X)                                              \
+  X(WordField, Level, 0)                                                      \
+  X(WordField, MinutesPerDay, 2)                                              \
+  X(WordField, Download300, 4)                                                \
+  X(WordField, Download1200, 6)                                               \
+  X(WordField, Download2400, 8)                                               \
+  X(WordField, Download4800, 10)                                              \
+  X(WordField, Download7200, 12)                                              \
+  X(WordField, Download9600, 14)                                              \
+  X(WordField, Download12000, 16)                                             \
+  X(WordField, Download14400, 18)                                             \
+  X(WordField, Download16800, 20)                                             \
+  X(WordField, Download19200, 22)                                             \
+  X(WordField, DownloadOther, 24) /* any speed without a column of its own */ \
+  X(WordField, DownloadLocal, 26) /* a local session (speed 0) */
+KOVI_RECORD_FIELDS(KOVI_LIMITS_RA_FIELDS)
 }  // namespace limits_ra
 
 }  // namespace kovi

@@ -13,17 +13,12 @@ inline constexpr std::size_t kUserOnSize = 214;
 using UserOnImage = ByteImage<kUserOnSize>;
 
 namespace useron_bbs {
-inline constexpr TextField Name{0, 35};
-inline constexpr TextField Handle{36, 35};
-inline constexpr ByteField Line{72};
-inline constexpr TextField City{75, 25};
-
-inline constexpr NamedField kFields[] = {
-    Named("Name", Name),
-    Named("Handle", Handle),
-    Named("Line", Line),
-    Named("City", City),
-};
+#define KOVI_USERON_BBS_FIELDS(X) \
+  X(TextField, Name, 0, 35)       \
+  X(TextField, Handle, 36, 35)    \
+  X(ByteField, Line, 72)          \
+  X(TextField, City, 75, 25)
+KOVI_RECORD_FIELDS(KOVI_USERON_BBS_FIELDS)
 }  // namespace useron_bbs
 
 }  // namespace kovi

@@ -6,13 +6,14 @@
 #include "kit/session/door_state.h"
 #include "kit/supervise/status_line.h"
 #include "kit/supervise/status_pages.h"
+#include "kit/supervise/supervision.h"
 #include "kit/util/fast_write.h"
 #include "kit/util/text.h"
 
 namespace kovi {
 namespace {
 
-constexpr std::uint32_t kClockInterval = 1092;  // ticks: about a minute
+constexpr std::uint32_t kClockInterval = kTicksPerMinute;
 
 std::uint8_t ShownPage() { return Get(Door().ExitInfo, exit_info::StatusLinePage); }
 

@@ -20,7 +20,7 @@ using ByteImage = std::array<std::uint8_t, N>;
 enum class FieldKind : std::uint8_t { Byte, Bool, Word, Integer, Long, Text, Bytes };
 
 // One field of a record: where it lies, how wide it is and how it is read.
-struct FieldSpec {
+struct FieldLayout {
   std::size_t offset;
   std::size_t width;  // bytes taken in the record; for a text the length byte included
   FieldKind kind;
@@ -28,45 +28,60 @@ struct FieldSpec {
 
 struct ByteField {
   std::size_t offset;
-  constexpr FieldSpec Spec() const { return {offset, 1, FieldKind::Byte}; }
+  constexpr FieldLayout Layout() const { return {offset, 1, FieldKind::Byte}; }
 };
 struct BoolField {
   std::size_t offset;
-  constexpr FieldSpec Spec() const { return {offset, 1, FieldKind::Bool}; }
+  constexpr FieldLayout Layout() const { return {offset, 1, FieldKind::Bool}; }
 };
 struct WordField {  // 16-bit unsigned
   std::size_t offset;
-  constexpr FieldSpec Spec() const { return {offset, 2, FieldKind::Word}; }
+  constexpr FieldLayout Layout() const { return {offset, 2, FieldKind::Word}; }
 };
 struct IntegerField {  // 16-bit signed
   std::size_t offset;
-  constexpr FieldSpec Spec() const { return {offset, 2, FieldKind::Integer}; }
+  constexpr FieldLayout Layout() const { return {offset, 2, FieldKind::Integer}; }
 };
 struct LongField {  // 32-bit signed
   std::size_t offset;
-  constexpr FieldSpec Spec() const { return {offset, 4, FieldKind::Long}; }
+  constexpr FieldLayout Layout() const { return {offset, 4, FieldKind::Long}; }
 };
 struct TextField {  // length byte and up to `capacity` characters
   std::size_t offset;
   std::size_t capacity;
-  constexpr FieldSpec Spec() const { return {offset, capacity + 1, FieldKind::Text}; }
+  constexpr FieldLayout Layout() const { return {offset, capacity + 1, FieldKind::Text}; }
 };
 struct BytesField {  // raw bytes
   std::size_t offset;
   std::size_t size;
-  constexpr FieldSpec Spec() const { return {offset, size, FieldKind::Bytes}; }
+  constexpr FieldLayout Layout() const { return {offset, size, FieldKind::Bytes}; }
 };
 
 // A field's name beside its place, for tools that write records from named values.
 struct NamedField {
   std::string_view name;
-  FieldSpec spec;
+  FieldLayout layout;
 };
 
 template <typename F>
 constexpr NamedField Named(std::string_view name, F field) {
-  return {name, field.Spec()};
+  return {name, field.Layout()};
 }
+
+// A record layout is written once, as a list of its fields, each as (type, name, place):
+//
+//   #define KOVI_LIMITS_RA_FIELDS(X) X(WordField, Level, 0) X(WordField, MinutesPerDay, 2)
+//   KOVI_RECORD_FIELDS(KOVI_LIMITS_RA_FIELDS)
+//
+// which defines a typed constant per field, for Get and Set, and from the same list the
+// table kFields of named fields that tools list, show and write. A field is in both or in
+// neither. Comments inside a list must be block comments: a line comment would swallow
+// the line's continuation.
+#define KOVI_FIELD_CONSTANT(type, name, ...) inline constexpr type name{__VA_ARGS__};
+#define KOVI_FIELD_NAMED(type, name, ...) Named(#name, name),
+#define KOVI_RECORD_FIELDS(list)  \
+  list(KOVI_FIELD_CONSTANT)       \
+  inline constexpr NamedField kFields[] = {list(KOVI_FIELD_NAMED)};
 
 // Little-endian access on any byte span.
 inline std::uint16_t ReadWord(std::span<const std::uint8_t> b, std::size_t at) {

@@ -3,9 +3,14 @@
 // writing, however the session ended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/answers.h"
 #include "app/door_flow.h"
@@ -265,6 +270,65 @@ TEST(EndAfterAnswer, RunTimeFailureInLimitsIsLogged) {
   EXPECT_EQ(s.RunNorvel(), 100);
   EXPECT_NE(s.LogText().find("Runtime error 100 at "), std::string::npos) << s.LogText();
   EXPECT_EQ(Get(s.ReadExitInfoFile(), f::UserSecurity), 10);
+}
+
+// ---- The bytes no field names.
+
+// Sets every byte of `image` that none of `fields` covers to `fill`.
+template <std::size_t N>
+void FillUnnamed(kovi::ByteImage<N>& image, std::span<const kovi::NamedField> fields, std::uint8_t fill) {
+  std::vector<bool> named(N);
+  for (const kovi::NamedField& field : fields) {
+    for (std::size_t i = 0; i < field.layout.width; ++i) named[field.layout.offset + i] = true;
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!named[i]) image[i] = fill;
+  }
+}
+
+struct SessionSeen {
+  int exit_code;
+  std::string screen;
+  ExitInfoImage handed_back;
+};
+
+// A whole run (accept, stay visible) on records whose unnamed bytes all hold `fill`; the
+// unnamed bytes of EXITINFO.BBS go back as they came.
+SessionSeen RunWithUnnamedBytes(std::uint8_t fill) {
+  DoorSession s;
+  s.exit_info = kovi::testing::PatternedExitInfo();
+  FillUnnamed(s.exit_info, f::kFields, fill);
+  FillUnnamed(s.config, kovi::config_ra::kFields, fill);
+  FillUnnamed(s.modem, kovi::modem_ra::kFields, fill);
+  s.Install();
+  InstallLimits(s);
+  InstallDoor(s, SettingsFile("YES"));
+  s.Sim().Keys("\r\r\r", 200);
+  SessionSeen seen{s.RunNorvel(), "", s.ReadExitInfoFile()};
+  for (int y = 1; y <= 25; ++y) seen.screen += s.ScreenRow(y) + "\n";
+  ExitInfoImage unnamed_only = seen.handed_back;
+  FillUnnamed(unnamed_only, f::kFields, fill);
+  EXPECT_EQ(unnamed_only, seen.handed_back) << "unnamed bytes changed: "
+                                            << kovi::testing::DifferingOffsets(unnamed_only, seen.handed_back);
+  return seen;
+}
+
+// The door reads no byte of EXITINFO.BBS, CONFIG.RA and MODEM.RA outside their named
+// fields: whatever the other bytes hold, the session looks and ends the same and hands
+// back the same fields.
+TEST(UnnamedBytes, ChangeNothingTheDoorDoes) {
+  const SessionSeen zeros = RunWithUnnamedBytes(0x00);
+  const SessionSeen ones = RunWithUnnamedBytes(0xFF);
+  EXPECT_EQ(zeros.exit_code, 0);
+  EXPECT_EQ(ones.exit_code, zeros.exit_code);
+  EXPECT_EQ(ones.screen, zeros.screen);
+  EXPECT_NE(Get(zeros.handed_back, f::UserSecurity), 10) << "the run changed the caller's record";
+  for (const kovi::NamedField& field : f::kFields) {
+    const std::size_t at = field.layout.offset;
+    EXPECT_TRUE(std::equal(zeros.handed_back.begin() + at, zeros.handed_back.begin() + at + field.layout.width,
+                           ones.handed_back.begin() + at))
+        << field.name;
+  }
 }
 
 }  // namespace

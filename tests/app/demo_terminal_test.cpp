@@ -199,7 +199,7 @@ std::string CommandOutput(const std::string& command, int& code) {
 std::set<std::string> ChangedFields(const std::string& a, const std::string& b) {
   std::set<std::string> changed;
   for (const kovi::NamedField& field : kovi::exit_info::kFields) {
-    if (a.compare(field.spec.offset, field.spec.width, b, field.spec.offset, field.spec.width) != 0) {
+    if (a.compare(field.layout.offset, field.layout.width, b, field.layout.offset, field.layout.width) != 0) {
       changed.insert(std::string(field.name));
     }
   }

@@ -72,9 +72,9 @@ TEST(LimitsFile, AFailureNamesTheRecord) {
 }
 
 // A value of the field's own kind that makes its first byte differ from the start value.
-std::string SomeValue(const kovi::FieldSpec& spec) {
-  switch (spec.kind) {
-    case kovi::FieldKind::Text: return std::string(spec.width + 3, 'z');
+std::string SomeValue(const kovi::FieldLayout& layout) {
+  switch (layout.kind) {
+    case kovi::FieldKind::Text: return std::string(layout.width + 3, 'z');
     case kovi::FieldKind::Bytes: return "255";
     case kovi::FieldKind::Integer:
     case kovi::FieldKind::Long: return "-1";
@@ -85,14 +85,14 @@ std::string SomeValue(const kovi::FieldSpec& spec) {
 TEST(FieldTables, EveryFieldWritesInsideItsRecordAndOnlyItsOwnBytes) {
   for (const RecordKind& kind : RecordKinds()) {
     for (const kovi::NamedField& field : kind.fields) {
-      ASSERT_LE(field.spec.offset + field.spec.width, kind.size) << kind.name << " " << field.name;
-      std::string assignment = std::string(field.name) + "=" + SomeValue(field.spec);
+      ASSERT_LE(field.layout.offset + field.layout.width, kind.size) << kind.name << " " << field.name;
+      std::string assignment = std::string(field.name) + "=" + SomeValue(field.layout);
       std::vector<std::uint8_t> file = Build(kind.name, {"--record", assignment});
       std::vector<std::uint8_t> plain = Build(kind.name, {"--record"});
       ASSERT_EQ(file.size(), kind.size);
-      EXPECT_NE(file[field.spec.offset], plain[field.spec.offset]) << kind.name << " " << field.name;
+      EXPECT_NE(file[field.layout.offset], plain[field.layout.offset]) << kind.name << " " << field.name;
       for (std::size_t i = 0; i < kind.size; ++i) {
-        bool inside = i >= field.spec.offset && i < field.spec.offset + field.spec.width;
+        bool inside = i >= field.layout.offset && i < field.layout.offset + field.layout.width;
         if (inside) continue;
         ASSERT_EQ(file[i], plain[i]) << kind.name << " " << field.name << " touched " << i;
       }

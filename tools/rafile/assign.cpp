@@ -10,7 +10,7 @@ namespace rafile {
 namespace {
 
 using kovi::FieldKind;
-using kovi::FieldSpec;
+using kovi::FieldLayout;
 
 struct NumberRange {
   std::int64_t low;
@@ -32,7 +32,7 @@ std::string BadValue(std::string_view name, std::string_view value, std::string_
 
 // Numbers are stored little-endian over the field's width; a negative number as its
 // two's complement.
-Failure SetNumber(const FieldSpec& field, std::span<std::uint8_t> record, std::string_view name,
+Failure SetNumber(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
                   std::string_view value) {
   NumberRange range = RangeOf(field.kind);
   std::optional<std::int64_t> number = ParseNumber(value, range.low, range.high);
@@ -47,7 +47,7 @@ Failure SetNumber(const FieldSpec& field, std::span<std::uint8_t> record, std::s
   return std::nullopt;
 }
 
-Failure SetSwitch(const FieldSpec& field, std::span<std::uint8_t> record, std::string_view name,
+Failure SetSwitch(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
                   std::string_view value) {
   // A switch is one byte: other byte values than 0 and 1 are taken as they are, so that
   // a record shown with odd bytes is written back the same.
@@ -60,7 +60,7 @@ Failure SetSwitch(const FieldSpec& field, std::span<std::uint8_t> record, std::s
 
 // A text is cut to the field; the bytes after it are cleared, so that a record written
 // from zeros holds nothing but what was given.
-void SetText(const FieldSpec& field, std::span<std::uint8_t> record, std::string_view value) {
+void SetText(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view value) {
   std::string bytes = Unescape(value);
   std::size_t capacity = field.width - 1;
   std::size_t length = std::min(bytes.size(), capacity);
@@ -71,7 +71,7 @@ void SetText(const FieldSpec& field, std::span<std::uint8_t> record, std::string
 }
 
 // Raw bytes are given as numbers from the field's start; the rest of the field is cleared.
-Failure SetBytes(const FieldSpec& field, std::span<std::uint8_t> record, std::string_view name,
+Failure SetBytes(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
                  std::string_view value) {
   std::optional<std::vector<std::uint8_t>> bytes = ParseByteList(value);
   if (!bytes || bytes->size() > field.width) {
@@ -84,7 +84,7 @@ Failure SetBytes(const FieldSpec& field, std::span<std::uint8_t> record, std::st
   return std::nullopt;
 }
 
-Failure SetFlagSets(const FieldSpec& field, std::span<std::uint8_t> record, std::string_view name,
+Failure SetFlagSets(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
                     std::string_view value) {
   std::optional<FlagSets> sets = ParseFlagList(value);
   if (!sets) return BadValue(name, value, "flags such as A1,B3 (sets A to D, flags 1 to 8) are needed");
@@ -100,7 +100,7 @@ bool IsFlagSet(const RecordKind& kind, std::string_view name) {
 }
 
 // A numbered entry Name.N of one of the kind's text tables.
-std::optional<kovi::FieldSpec> FindFamilyEntry(const RecordKind& kind, std::string_view name,
+std::optional<kovi::FieldLayout> FindFamilyEntry(const RecordKind& kind, std::string_view name,
                                                std::string& problem) {
   std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
@@ -108,7 +108,7 @@ std::optional<kovi::FieldSpec> FindFamilyEntry(const RecordKind& kind, std::stri
     if (!SameName(family.name, name.substr(0, dot))) continue;
     std::optional<std::int64_t> n = ParseNumber(name.substr(dot + 1), static_cast<std::int64_t>(family.first),
                                                 static_cast<std::int64_t>(family.last));
-    if (n) return family.entry(static_cast<std::size_t>(*n)).Spec();
+    if (n) return family.entry(static_cast<std::size_t>(*n)).Layout();
     problem = "no entry " + std::string(name) + " in " + std::string(kind.file) + ": " +
               std::string(family.name) + " is numbered from " + std::to_string(family.first) + " to " +
               std::to_string(family.last);
@@ -117,11 +117,11 @@ std::optional<kovi::FieldSpec> FindFamilyEntry(const RecordKind& kind, std::stri
   return std::nullopt;
 }
 
-std::optional<kovi::FieldSpec> FindField(const RecordKind& kind, std::string_view name, std::string& problem) {
+std::optional<kovi::FieldLayout> FindField(const RecordKind& kind, std::string_view name, std::string& problem) {
   for (const kovi::NamedField& field : kind.fields) {
-    if (SameName(field.name, name)) return field.spec;
+    if (SameName(field.name, name)) return field.layout;
   }
-  std::optional<kovi::FieldSpec> entry = FindFamilyEntry(kind, name, problem);
+  std::optional<kovi::FieldLayout> entry = FindFamilyEntry(kind, name, problem);
   if (!entry && problem.empty()) {
     problem = "unknown field '" + std::string(name) + "' in " + std::string(kind.file) +
               " (rafile fields " + std::string(kind.name) + " lists them)";
@@ -131,7 +131,7 @@ std::optional<kovi::FieldSpec> FindField(const RecordKind& kind, std::string_vie
 
 }  // namespace
 
-Failure SetFieldValue(const FieldSpec& field, std::span<std::uint8_t> record, std::string_view name,
+Failure SetFieldValue(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
                       std::string_view value) {
   switch (field.kind) {
     case FieldKind::Bool: return SetSwitch(field, record, name, value);
@@ -149,7 +149,7 @@ Failure ApplyAssignment(const RecordKind& kind, std::span<std::uint8_t> record, 
   std::string_view name = assignment.substr(0, equals);
   std::string_view value = assignment.substr(equals + 1);
   std::string problem;
-  std::optional<FieldSpec> field = FindField(kind, name, problem);
+  std::optional<FieldLayout> field = FindField(kind, name, problem);
   if (!field) return problem;
   if (field->kind == FieldKind::Bytes && IsFlagSet(kind, name) && LooksLikeFlagList(value)) {
     return SetFlagSets(*field, record, name, value);

@@ -16,7 +16,7 @@ Failure ApplyAssignment(const RecordKind& kind, std::span<std::uint8_t> record,
                         std::string_view assignment);
 
 // Writes a value into one field; `name` only goes into the message.
-Failure SetFieldValue(const kovi::FieldSpec& field, std::span<std::uint8_t> record,
+Failure SetFieldValue(const kovi::FieldLayout& field, std::span<std::uint8_t> record,
                       std::string_view name, std::string_view value);
 
 }  // namespace rafile

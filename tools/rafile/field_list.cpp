@@ -7,15 +7,15 @@
 namespace rafile {
 namespace {
 
-std::string TypeOf(const kovi::FieldSpec& spec) {
-  switch (spec.kind) {
+std::string TypeOf(const kovi::FieldLayout& layout) {
+  switch (layout.kind) {
     case kovi::FieldKind::Byte: return "byte";
     case kovi::FieldKind::Bool: return "boolean";
     case kovi::FieldKind::Word: return "word";
     case kovi::FieldKind::Integer: return "integer";
     case kovi::FieldKind::Long: return "long";
-    case kovi::FieldKind::Text: return "text " + std::to_string(spec.width - 1);
-    case kovi::FieldKind::Bytes: return std::to_string(spec.width) + " bytes";
+    case kovi::FieldKind::Text: return "text " + std::to_string(layout.width - 1);
+    case kovi::FieldKind::Bytes: return std::to_string(layout.width) + " bytes";
   }
   return "?";
 }
@@ -34,11 +34,11 @@ std::string ListFields(const RecordKind& kind) {
                     (kind.many ? ", several records" : "") + ":\n";
   out += Row("Field", "Offset", "Type");
   for (const kovi::NamedField& field : kind.fields) {
-    std::string type = TypeOf(field.spec);
+    std::string type = TypeOf(field.layout);
     for (std::string_view flag_set : kind.flag_sets) {
       if (flag_set == field.name) type += ", or flags such as A1,B3";
     }
-    out += Row(field.name, std::to_string(field.spec.offset), type);
+    out += Row(field.name, std::to_string(field.layout.offset), type);
   }
   for (const TextFamily& family : kind.families) {
     std::string name = std::string(family.name) + "." + std::to_string(family.first) + ".." +

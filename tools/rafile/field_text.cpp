@@ -9,9 +9,9 @@ namespace rafile {
 namespace {
 
 using kovi::FieldKind;
-using kovi::FieldSpec;
+using kovi::FieldLayout;
 
-std::string NumberText(const FieldSpec& field, std::span<const std::uint8_t> record) {
+std::string NumberText(const FieldLayout& field, std::span<const std::uint8_t> record) {
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < field.width; ++i) bits |= static_cast<std::uint32_t>(record[field.offset + i]) << (8 * i);
   switch (field.kind) {
@@ -22,7 +22,7 @@ std::string NumberText(const FieldSpec& field, std::span<const std::uint8_t> rec
 }
 
 // A text reads at most its capacity, whatever its length byte claims.
-std::string TextValue(const FieldSpec& field, std::span<const std::uint8_t> record) {
+std::string TextValue(const FieldLayout& field, std::span<const std::uint8_t> record) {
   std::size_t length = std::min<std::size_t>(record[field.offset], field.width - 1);
   auto first = record.begin() + static_cast<std::ptrdiff_t>(field.offset + 1);
   return EscapeText(std::string(first, first + static_cast<std::ptrdiff_t>(length)));
@@ -59,7 +59,7 @@ std::string EscapeText(std::string_view bytes) {
   return text;
 }
 
-std::string FieldValueText(const FieldSpec& field, std::span<const std::uint8_t> record, bool flag_set) {
+std::string FieldValueText(const FieldLayout& field, std::span<const std::uint8_t> record, bool flag_set) {
   std::span<const std::uint8_t> bytes = record.subspan(field.offset, field.width);
   switch (field.kind) {
     case FieldKind::Bool: return std::to_string(bytes[0]);

@@ -16,7 +16,7 @@ namespace rafile {
 // normally; a text with "\xNN" for control and non-ASCII bytes and "\\" where a lone
 // backslash would be read as the start of an escape; raw bytes as numbers separated by
 // commas, trailing zeros left out; flag sets as flags such as A1,B3.
-std::string FieldValueText(const kovi::FieldSpec& field, std::span<const std::uint8_t> record, bool flag_set);
+std::string FieldValueText(const kovi::FieldLayout& field, std::span<const std::uint8_t> record, bool flag_set);
 
 // The bytes of a text written so that Unescape gives them back.
 std::string EscapeText(std::string_view bytes);

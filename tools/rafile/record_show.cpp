@@ -22,7 +22,7 @@ bool IsFlagSet(const RecordKind& kind, std::string_view name) {
 
 void ShowFamily(const TextFamily& family, std::span<const std::uint8_t> record, std::vector<ShownField>& shown) {
   for (std::size_t n = family.first; n <= family.last; ++n) {
-    kovi::FieldSpec entry = family.entry(n).Spec();
+    kovi::FieldLayout entry = family.entry(n).Layout();
     if (record[entry.offset] == 0) continue;
     shown.push_back({std::string(family.name) + "." + std::to_string(n), FieldValueText(entry, record, false)});
   }
@@ -42,7 +42,7 @@ std::vector<ShownField> ShowRecord(const RecordKind& kind, std::span<const std::
       ShowFamily(*family, record, shown);
       continue;
     }
-    shown.push_back({std::string(field.name), FieldValueText(field.spec, record, IsFlagSet(kind, field.name))});
+    shown.push_back({std::string(field.name), FieldValueText(field.layout, record, IsFlagSet(kind, field.name))});
   }
   return shown;
 }
@@ -50,7 +50,7 @@ std::vector<ShownField> ShowRecord(const RecordKind& kind, std::span<const std::
 std::vector<bool> NamedBytes(const RecordKind& kind) {
   std::vector<bool> named(kind.size, false);
   for (const kovi::NamedField& field : kind.fields) {
-    for (std::size_t i = 0; i < field.spec.width; ++i) named[field.spec.offset + i] = true;
+    for (std::size_t i = 0; i < field.layout.width; ++i) named[field.layout.offset + i] = true;
   }
   return named;
 }

@@ -1,5 +1,5 @@
-// Display files: which variant of a screen a caller gets from which directory, paging with
-// the more-prompt, hot keys, nested displays and the state a display leaves behind.
+// Display files: paging with the more-prompt, hot keys, nested displays and the state a
+// display leaves behind. Which file a screen name finds is in display_search_test.cpp.
 #include "kit/files/display_file.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/files/display_paging.h"
@@ -41,133 +42,6 @@ std::size_t CountFollowed(const std::string& text, const std::string& first, con
   return n;
 }
 
-// ---- Finding the file.
-
-// A file by the directory it lies in: L the language's display directory, P the door's
-// directory, cur the current directory, C the BBS's display directory.
-struct PlacedFile {
-  std::string dir;
-  std::string name;
-  std::string Tag() const { return "<" + dir + ":" + name + ">"; }
-};
-
-struct SearchCase {
-  const char* title;
-  std::string screen;
-  std::vector<PlacedFile> files;
-  bool ansi = true;
-  bool avatar = false;
-  bool rip = false;
-  bool language_dir = true;  // false: the language names no display directory
-  std::string shown;          // the tag of the file shown; empty: none (result 1)
-  friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.title; }
-};
-
-std::filesystem::path DirOf(const DoorSession& s, const std::string& dir) {
-  if (dir == "L") return s.SystemDir() / "LANG";
-  if (dir == "P") return s.DoorDir();
-  if (dir == "cur") return s.NodeDir();
-  return s.SystemDir() / "TXT";
-}
-
-SearchCase search_case;
-std::uint8_t search_result;
-
-void ShowSearched() {
-  OpenSession();
-  if (search_case.language_dir) Set(Door().LanguageRecord, language_ra::LanguageDisplayDir, "C:\\RA\\LANG");
-  search_result = DisplayFile(search_case.screen, "", false);
-}
-
-class DisplaySearch : public ::testing::TestWithParam<SearchCase> {};
-
-TEST_P(DisplaySearch, PicksTheVariantForTheCallersTerminal) {
-  search_case = GetParam();
-  DoorSession s;
-  s.RemoteCaller(9600, search_case.ansi ? 0x08 : 0x00);
-  Set(s.exit_info, exit_info::UserAttributes2, search_case.avatar ? 0x02 : 0x00);
-  Set(s.exit_info, exit_info::RipMode, search_case.rip);
-  Set(s.config, config_ra::ConfigDisplayDir, "C:\\RA\\TXT");
-  s.Install();
-  std::filesystem::create_directories(DirOf(s, "L"));
-  std::filesystem::create_directories(DirOf(s, "C"));
-  for (const PlacedFile& f : search_case.files) s.WriteFile(DirOf(s, f.dir) / f.name, f.Tag());
-
-  EXPECT_EQ(s.Run(ShowSearched), 0);
-  std::vector<std::string> shown;
-  for (const PlacedFile& f : search_case.files)
-    if (s.CallerGot().find(f.Tag()) != std::string::npos) shown.push_back(f.Tag());
-  if (search_case.shown.empty()) {
-    EXPECT_EQ(search_result, 1);
-    EXPECT_TRUE(shown.empty());
-  } else {
-    EXPECT_EQ(search_result, 0);
-    EXPECT_EQ(shown, std::vector<std::string>{search_case.shown});
-  }
-}
-
-using Files = std::vector<PlacedFile>;
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, DisplaySearch,
-    ::testing::Values(
-        SearchCase{"KitFormatInTheLanguageDirectoryFirst", "SCREEN",
-                   Files{{"L", "SCREEN.KOV"}, {"L", "SCREEN.ANS"}, {"P", "SCREEN.KOV"}}, true, false, false, true,
-                   "<L:SCREEN.KOV>"},
-        SearchCase{"NamesMatchInAnyCase", "Screen", Files{{"L", "screen.ans"}}, true, false, false, true,
-                   "<L:screen.ans>"},
-        SearchCase{"AnAsciiCallerGetsTheAsciiVariantOverTheKitFormat", "SCREEN",
-                   Files{{"L", "SCREEN.KOV"}, {"L", "SCREEN.ASC"}}, false, false, false, true, "<L:SCREEN.ASC>"},
-        // A replacing variant that is missing leaves the file found before it.
-        SearchCase{"WithoutAnAsciiVariantTheKitFormatStays", "SCREEN",
-                   Files{{"L", "SCREEN.KOV"}, {"P", "SCREEN.ASC"}}, false, false, false, true, "<L:SCREEN.KOV>"},
-        SearchCase{"ARipCallerGetsTheRipVariant", "SCREEN", Files{{"L", "SCREEN.KOV"}, {"L", "SCREEN.RIP"}}, true,
-                   false, true, true, "<L:SCREEN.RIP>"},
-        SearchCase{"WithoutARipVariantTheKitFormatStays", "SCREEN", Files{{"L", "SCREEN.KOV"}, {"P", "SCREEN.ANS"}},
-                   true, false, true, true, "<L:SCREEN.KOV>"},
-        SearchCase{"NoRipForACallerWithoutRip", "SCREEN", Files{{"L", "SCREEN.RIP"}, {"P", "SCREEN.ANS"}}, true,
-                   false, false, true, "<P:SCREEN.ANS>"},
-        SearchCase{"RipOnlyInTheLanguageDirectory", "SCREEN", Files{{"P", "SCREEN.RIP"}, {"cur", "SCREEN.RIP"},
-                                                                     {"C", "SCREEN.ASC"}},
-                   true, false, true, true, "<C:SCREEN.ASC>"},
-        SearchCase{"AnAsciiCallerNeverGetsAnsiOrAvatar", "SCREEN",
-                   Files{{"L", "SCREEN.AVT"}, {"L", "SCREEN.ANS"}, {"P", "SCREEN.AVT"}, {"P", "SCREEN.ANS"},
-                         {"cur", "SCREEN.ANS"}, {"C", "SCREEN.AVT"}, {"C", "SCREEN.ASC"}},
-                   false, false, false, true, "<C:SCREEN.ASC>"},
-        SearchCase{"AnAnsiCallerNeverGetsAvatar", "SCREEN",
-                   Files{{"L", "SCREEN.AVT"}, {"P", "SCREEN.AVT"}, {"P", "SCREEN.ANS"}}, true, false, false, true,
-                   "<P:SCREEN.ANS>"},
-        SearchCase{"AvatarBeforeAnsi", "SCREEN", Files{{"P", "SCREEN.ANS"}, {"P", "SCREEN.AVT"}}, true, true, false,
-                   true, "<P:SCREEN.AVT>"},
-        SearchCase{"AvatarWithoutAnsi", "SCREEN", Files{{"P", "SCREEN.ANS"}, {"cur", "SCREEN.AVT"}}, false, true,
-                   false, true, "<cur:SCREEN.AVT>"},
-        SearchCase{"TheLanguageDirectoryBeforeTheDoors", "SCREEN", Files{{"L", "SCREEN.ANS"}, {"P", "SCREEN.KOV"}},
-                   true, false, false, true, "<L:SCREEN.ANS>"},
-        SearchCase{"TheDoorsBeforeTheCurrentDirectory", "SCREEN",
-                   Files{{"P", "SCREEN.ASC"}, {"cur", "SCREEN.KOV"}, {"C", "SCREEN.KOV"}}, true, false, false, true,
-                   "<P:SCREEN.ASC>"},
-        SearchCase{"TheCurrentDirectoryBeforeTheBbss", "SCREEN", Files{{"cur", "SCREEN.ASC"}, {"C", "SCREEN.KOV"}},
-                   true, false, false, true, "<cur:SCREEN.ASC>"},
-        SearchCase{"TheBareNameLast", "SCREEN", Files{{"cur", "SCREEN"}, {"C", "SCREEN.ASC"}}, true, false, false,
-                   true, "<C:SCREEN.ASC>"},
-        SearchCase{"TheBareNameInTheCurrentDirectory", "SCREEN", Files{{"cur", "SCREEN"}, {"C", "SCREEN"}}, true,
-                   false, false, true, "<cur:SCREEN>"},
-        SearchCase{"AnEmptyLanguageDirectoryIsTheCurrentOne", "SCREEN",
-                   Files{{"cur", "SCREEN.KOV"}, {"P", "SCREEN.ASC"}}, false, false, false, false, "<cur:SCREEN.KOV>"},
-        SearchCase{"TheLockOutScreenIsSearchedFor", "LockOut", Files{{"cur", "LOCKOUT.ASC"}}, false, false, false,
-                   true, "<cur:LOCKOUT.ASC>"},
-        SearchCase{"NothingFound", "SCREEN", Files{{"P", "OTHER.ASC"}, {"L", "SCREEN.RIP"}}, true, false, false, true,
-                   ""},
-        // A name with an extension or a path is the file itself, whatever the terminal.
-        SearchCase{"AnExactNameWhateverTheTerminal", "C:\\RA\\TXT\\SCREEN.ANS", Files{{"C", "SCREEN.ANS"}}, false,
-                   false, false, true, "<C:SCREEN.ANS>"},
-        SearchCase{"AnExactNameIsOpenedAsItStands", "C:\\RA\\TXT\\SCREEN",
-                   Files{{"C", "SCREEN.ASC"}, {"cur", "SCREEN.ASC"}}, true, false, false, true, ""},
-        SearchCase{"ARelativeExactNameIsInTheCurrentDirectory", "SCREEN.TXT",
-                   Files{{"cur", "SCREEN.TXT"}, {"P", "SCREEN.TXT"}, {"L", "SCREEN.TXT"}}, true, false, false, true,
-                   "<cur:SCREEN.TXT>"}),
-    [](const auto& p) { return std::string(p.param.title); });
-
 // ---- Paging.
 
 constexpr char kPrompt[] = "Continue? [Yes/no/=]";
@@ -185,7 +59,7 @@ std::string Lines(int from, int to) {
 
 // One scripted key action: local keys, or bytes from the caller.
 struct KeyAction {
-  std::string bytes;
+  std::string_view bytes;
   bool caller = false;
 };
 
@@ -217,6 +91,7 @@ struct PagedSession {
     s.Install();
     s.WriteFile(s.NodeDir() / "PAGE.ASC", file);
     for (const KeyAction& k : keys) {
+      if (k.bytes.empty()) continue;
       if (k.caller) {
         s.Sim().CallerTypes(k.bytes, 100);
       } else {
@@ -233,7 +108,7 @@ struct PagedSession {
 
 struct PromptCase {
   const char* title;
-  std::vector<KeyAction> keys;
+  KeyAction keys[6];  // up to the first empty one
   std::size_t prompts;
   int last_line;  // the last line of the file the caller got
   std::uint8_t result;
@@ -245,7 +120,7 @@ class MorePrompt : public ::testing::TestWithParam<PromptCase> {};
 // Ten lines on a screen of 5: a page holds 4 lines before the prompt.
 TEST_P(MorePrompt, AnswersAtTheEndOfEachPage) {
   const PromptCase& c = GetParam();
-  PagedSession p(Lines(1, 10), 5, c.keys);
+  PagedSession p(Lines(1, 10), 5, {std::begin(c.keys), std::end(c.keys)});
   EXPECT_EQ(p.Show({"sS", true}), c.result);
   const std::string got = p.s.CallerGot();
   EXPECT_EQ(Count(got, kPrompt), c.prompts);
@@ -266,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCase{"StopOnTheSecondPage", {{"\r"}, {"N"}}, 2, 8, 2},
                       // Other keys, hot keys, cursor and function keys wait on.
                       PromptCase{"OtherKeysAreIgnored",
-                                 {{"x"}, {"s"}, {"\x1b[A", true}, {std::string("\0;", 2), true},
-                                  {std::string("\0G", 2)}, {"n"}},
+                                 {{"x"}, {"s"}, {"\x1b[A", true}, {std::string_view("\0;", 2), true},
+                                  {std::string_view("\0G", 2)}, {"n"}},
                                  1, 4, 2}),
     [](const auto& p) { return std::string(p.param.title); });
 
@@ -313,8 +188,8 @@ TEST(DisplayPaging, CountsLinesAsTheCallersScreenWrapsThem) {
 
 struct HotKeyCase {
   const char* title;
-  std::string hot_keys;
-  std::string typed;  // waiting when the display starts
+  std::string_view hot_keys;
+  std::string_view typed;  // waiting when the display starts
   bool shown_whole;
   std::uint8_t result;
   friend void PrintTo(const HotKeyCase& c, std::ostream* os) { *os << c.title; }
@@ -327,7 +202,7 @@ TEST_P(DisplayHotKeys, StopTheDisplayAndBecomeItsResult) {
   PagedSession p(Lines(1, 30), 24, {});
   static std::string typed;
   typed = c.typed;
-  display = {c.hot_keys, false};
+  display = {std::string(c.hot_keys), false};
   EXPECT_EQ(p.s.Run([] {
     OpenSession();
     Sim().Line().Feed(typed);
@@ -421,7 +296,8 @@ TEST(DisplayState, ANestedDisplayLeavesTheOuterDisplaysHotKeysAndKeysAlone) {
 // display counts its own lines; the outer one's next page is still a whole page.
 TEST(DisplayState, ADisplayInsideAnotherKeepsTheOuterCounters) {
   constexpr std::uint8_t kAltA = 30;
-  PagedSession p(Lines(1, 8), 5, {{std::string("\0", 1) + static_cast<char>(kAltA)}, {"\r"}, {"\r"}});
+  const std::string alt_a = std::string("\0", 1) + static_cast<char>(kAltA);
+  PagedSession p(Lines(1, 8), 5, {{alt_a}, {"\r"}, {"\r"}});
   p.s.WriteFile(p.s.NodeDir() / "INNER.ASC", "Inner 1\r\nInner 2\r\nInner 3\r\n");
   static std::uint8_t inner_result;
   EXPECT_EQ(p.s.Run([] {

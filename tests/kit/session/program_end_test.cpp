@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <new>
-#include <regex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "kit/input/keys.h"
 #include "kit/session/halt.h"
@@ -75,12 +75,26 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, ProgramEnd,
                                            EndCase{"UnhandledFault", UnhandledFault, 255}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Whether `text` has the shape given: "#" a decimal digit, "%" an upper-case hex digit,
+// any other character itself.
+bool HasShape(std::string_view text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool fits = shape[i] == '#' ? digit : shape[i] == '%' ? digit || (c >= 'A' && c <= 'F') : c == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
 TEST(ProgramEnd, RunTimeFailureIsLoggedWithItsCodeAndPlace) {
   DoorSession s;
   s.Install();
   EXPECT_EQ(s.Run(ReadPastEnd), 100);
-  std::regex line(R"(> \d\d-Mar \d\d:\d\d:\d\d RA01 Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4} within door, back to the BBS\.\r\n)");
-  EXPECT_TRUE(std::regex_match(s.LogText(), line)) << s.LogText();
+  EXPECT_TRUE(HasShape(s.LogText(),
+                       "> ##-Mar ##:##:## RA01 Runtime error 100 at %%%%:%%%% within door, back to the BBS.\r\n"))
+      << s.LogText();
   // The place's second number is the line of the failing call, not of the kit.
   char place[6];
   std::snprintf(place, sizeof place, ":%04X", kReadPastEndLine);

@@ -1,7 +1,7 @@
-// Handing the session back on a failing disk: EXITINFO.BBS, the caller's USERON.BBS entry,
-// the BBS log and the activity file are each either written whole or left as they were,
-// the sysop is told on standard error (and, for a lost record, on the console, in the log
-// and by the exit code), and nothing the door does is reported as a success it was not.
+// Handing the session back on a failing disk: EXITINFO.BBS is either written whole or left
+// as it was, the sysop is told on standard error, on the console, in the log and by the
+// exit code, and nothing is reported as a success it was not. The BBS log, the activity
+// file and USERON.BBS on a failing disk are in failing_files_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,37 +15,20 @@
 #include "kit/session/open_session.h"
 #include "tests/harness/bbs_records.h"
 #include "tests/harness/door_session.h"
+#include "tests/kit/session/failing_disk.h"
 
 namespace kovi {
 namespace {
 
 using platform::FileFault;
 using platform::FileFaultRule;
+using failing_disk::ExpectWholeLines;
+using failing_disk::fault;
+using failing_disk::Has;
+using failing_disk::OpenThenFail;
+using failing_disk::Sim;
 using testing::DoorSession;
 namespace fs = std::filesystem;
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-platform::SimPlatform& Sim() { return static_cast<platform::SimPlatform&>(Host()); }
-
-// The fault a session body turns on once its session is open (the drop files read).
-FileFaultRule fault;
-
-void OpenThenFail() {
-  OpenSession();
-  Sim().FileFaults().Add(fault);
-}
-
-// Every line of a log is whole: its prefix and its line end.
-void ExpectWholeLines(const std::string& log) {
-  std::size_t start = 0;
-  while (start < log.size()) {
-    const std::size_t end = log.find("\r\n", start);
-    ASSERT_NE(end, std::string::npos) << "a piece of a line ends the log: " << log.substr(start);
-    EXPECT_EQ(log.compare(start, 2, "> "), 0) << log.substr(start, end - start);
-    start = end + 2;
-  }
-}
 
 struct ExitInfoFault {
   const char* name;
@@ -193,125 +176,6 @@ TEST(ExitInfoNotWritten, BeforeADosProgramStopsTheSession) {
   const std::string log = s.LogText();
   EXPECT_EQ(log.find("(Write)"), log.rfind("(Write)")) << log;
 }
-
-struct LogFault {
-  const char* name;
-  FileFaultRule rule;
-  bool lands;
-  friend void PrintTo(const LogFault& c, std::ostream* os) { *os << c.name; }
-};
-
-class LogOnAFailingDisk : public ::testing::TestWithParam<LogFault> {};
-
-TEST_P(LogOnAFailingDisk, GetsWholeLinesOrNone) {
-  DoorSession s;
-  s.Install();
-  DoorSession::WriteFile(s.SystemDir() / "RA.LOG", "> 05-Mar 09:59:00 RA01 Earlier line\r\n");
-  fault = GetParam().rule;
-  const int code = s.Run([] {
-    OpenThenFail();
-    BbsLog("Carrier lost.");
-    Sim().FileFaults().Clear();
-  });
-  EXPECT_EQ(code, 0) << "a lost log line ends nothing";
-  const std::string log = s.LogText();
-  ExpectWholeLines(log);
-  EXPECT_EQ(Has(log, "Carrier lost.\r\n"), GetParam().lands) << log;
-  EXPECT_EQ(Has(s.Sim().DiagnosticText(), "the BBS log C:\\RA\\RA.LOG cannot be written ("), !GetParam().lands);
-  if (!GetParam().lands) {
-    EXPECT_TRUE(Has(s.Sim().DiagnosticText(), "its line was: Carrier lost."));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, LogOnAFailingDisk,
-    ::testing::Values(LogFault{"DiskFull", {FileFault::NoSpace, "RA.LOG"}, false},
-                      LogFault{"DiskFillsMidLine", {FileFault::NoSpace, "RA.LOG", 12}, false},
-                      LogFault{"DiskFailsMidLine", {FileFault::WriteError, "RA.LOG", 20}, false},
-                      LogFault{"ShortWrites", {FileFault::ShortWrite, "RA.LOG"}, true},
-                      LogFault{"InterruptedCalls", {FileFault::Interrupted, "RA.LOG"}, true}),
-    [](const auto& p) { return std::string(p.param.name); });
-
-struct ActivityFault {
-  const char* name;
-  FileFaultRule rule;
-  bool lands;
-  friend void PrintTo(const ActivityFault& c, std::ostream* os) { *os << c.name; }
-};
-
-class ActivityOnAFailingDisk : public ::testing::TestWithParam<ActivityFault> {};
-
-TEST_P(ActivityOnAFailingDisk, IsWholeOrAbsent) {
-  DoorSession s;
-  Set(s.config, config_ra::MultiNodeSystem, 1);
-  s.Install();
-  DoorSession::WriteImage(s.NodeDir() / "EXITINFO.BBS", s.exit_info);
-  s.Sim().FileFaults().Add(GetParam().rule);
-  static std::string seen;
-  seen = "unread";
-  static fs::path file;
-  file = s.SystemDir() / "UserDoes.1";
-  const int code = s.Run([] {
-    OpenSession();
-    seen = fs::exists(file) ? DoorSession::ReadFile(file) : "";
-  });
-  EXPECT_EQ(code, 0) << "the activity line is informative only";
-  EXPECT_EQ(seen, GetParam().lands ? "Using a door created with KOVI v3.00\r\n" : "");
-  EXPECT_EQ(Has(s.Sim().DiagnosticText(), "the activity file C:\\RA\\UserDoes.1 cannot be written"), !GetParam().lands)
-      << s.Sim().DiagnosticText();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ActivityOnAFailingDisk,
-    ::testing::Values(ActivityFault{"DiskFull", {FileFault::NoSpace, "UserDoes.1"}, false},
-                      ActivityFault{"DiskFillsMidLine", {FileFault::NoSpace, "UserDoes.1", 10}, false},
-                      ActivityFault{"ShortWrites", {FileFault::ShortWrite, "UserDoes.1"}, true},
-                      ActivityFault{"InterruptedCalls", {FileFault::Interrupted, "UserDoes.1"}, true}),
-    [](const auto& p) { return std::string(p.param.name); });
-
-struct UserOnFault {
-  const char* name;
-  FileFaultRule rule;
-  bool lands;
-  friend void PrintTo(const UserOnFault& c, std::ostream* os) { *os << c.name; }
-};
-
-class UserOnOnAFailingDisk : public ::testing::TestWithParam<UserOnFault> {};
-
-TEST_P(UserOnOnAFailingDisk, KeepsEveryEntryWholeAndSaysSo) {
-  DoorSession s;
-  s.Install();
-  const std::string others = testing::RecordFile({testing::UserOnEntry("Another Caller", 1)});
-  const std::string mine = testing::RecordFile({testing::UserOnEntry("Test Caller", 2, 7)});
-  DoorSession::WriteFile(s.SystemDir() / "USERON.BBS", others + mine);
-  fault = GetParam().rule;
-  const int code = s.Run([] {
-    OpenThenFail();
-    Set(Door().ExitInfo, exit_info::UserHandle, "New Handle");
-    UpdateUserOn();
-    Sim().FileFaults().Clear();
-    EXPECT_TRUE(Door().SessionOpen) << "the session goes on";
-  });
-  const std::string after = DoorSession::ReadFile(s.SystemDir() / "USERON.BBS");
-  ASSERT_EQ(after.size(), others.size() + mine.size());
-  EXPECT_EQ(after.substr(0, others.size()), others);
-  if (GetParam().lands) {
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(Has(after.substr(others.size()), "New Handle"));
-    return;
-  }
-  EXPECT_EQ(code, failure::kDiskWrite);
-  EXPECT_EQ(after.substr(others.size()), mine) << "the caller's entry is half-written";
-  EXPECT_TRUE(Has(s.Sim().DiagnosticText(), "\xFE Error while writing: C:\\RA\\UserOn.BBS\n"));
-  EXPECT_TRUE(Has(s.LogText(), "Error while writing: C:\\RA\\UserOn.BBS; the caller's entry is not updated.\r\n"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UserOnOnAFailingDisk,
-    ::testing::Values(UserOnFault{"DiskFailsMidEntry", {FileFault::WriteError, "USERON.BBS", 100, 1}, false},
-                      UserOnFault{"ShortWrites", {FileFault::ShortWrite, "USERON.BBS"}, true},
-                      UserOnFault{"InterruptedCalls", {FileFault::Interrupted, "USERON.BBS"}, true}),
-    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kovi
