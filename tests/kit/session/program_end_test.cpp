@@ -2,6 +2,7 @@
 // hands EXITINFO.BBS back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -128,19 +129,41 @@ void PrintTo(const FaultTextCase& c, std::ostream* os) { *os << c.name; }
 
 class FaultText : public ::testing::TestWithParam<FaultTextCase> {};
 
+constexpr std::string_view kCaughtIn = "Unhandled exception caught in kit/session/program.cpp:";
+
+// "Unhandled exception caught in kit/session/program.cpp:LINE: TEXT" and the line end.
+bool IsFaultNote(std::string_view line, std::string_view text, std::string_view end) {
+  if (!line.starts_with(kCaughtIn)) return false;
+  line.remove_prefix(kCaughtIn.size());
+  std::size_t digits = 0;
+  while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+  if (digits == 0) return false;
+  line.remove_prefix(digits);
+  return line == std::string(": ").append(text).append(end);
+}
+
 // The log keeps its runtime error line as it is, and the line after it (and standard
 // error) says what the fault was and where the kit caught it.
 TEST_P(FaultText, ReachesTheLogAndStandardErrorWithThePlaceItWasCaught) {
   DoorSession s;
   s.Install();
   EXPECT_EQ(s.Run(GetParam().body), 255);
-  std::regex log(R"(> \d\d-Mar \d\d:\d\d:\d\d RA01 Runtime error 255 at [0-9A-F]{4}:[0-9A-F]{4} within door, back to the BBS\.\r\n)"
-                 R"(> \d\d-Mar \d\d:\d\d:\d\d RA01 Unhandled exception caught in kit/session/program\.cpp:\d+: )" +
-                 std::string(GetParam().text) + R"(\r\n)");
-  EXPECT_TRUE(std::regex_match(s.LogText(), log)) << s.LogText();
-  std::regex note(R"(Unhandled exception caught in kit/session/program\.cpp:\d+: )" + std::string(GetParam().text) +
-                  R"(\r?\n)");
-  EXPECT_TRUE(std::regex_search(s.Sim().DiagnosticText(), note)) << s.Sim().DiagnosticText();
+  const std::string log = s.LogText();
+  const std::size_t first_end = log.find("\r\n") + 2;
+  EXPECT_TRUE(HasShape(log.substr(0, first_end),
+                       "> ##-Mar ##:##:## RA01 Runtime error 255 at %%%%:%%%% within door, back to the BBS.\r\n"))
+      << log;
+  const std::string second = log.substr(first_end);
+  const std::string stamp = "> ##-Mar ##:##:## RA01 ";
+  EXPECT_TRUE(second.size() > stamp.size() && HasShape(second.substr(0, stamp.size()), stamp)) << log;
+  EXPECT_TRUE(IsFaultNote(second.substr(std::min(stamp.size(), second.size())), GetParam().text, "\r\n")) << log;
+  const std::string& diagnostics = s.Sim().DiagnosticText();
+  const std::size_t note = diagnostics.find(kCaughtIn);
+  ASSERT_NE(note, std::string::npos) << diagnostics;
+  const std::size_t note_end = diagnostics.find('\n', note);
+  EXPECT_TRUE(IsFaultNote(diagnostics.substr(note, note_end + 1 - note), GetParam().text, "\n") ||
+              IsFaultNote(diagnostics.substr(note, note_end + 1 - note), GetParam().text, "\r\n"))
+      << diagnostics;
 }
 
 INSTANTIATE_TEST_SUITE_P(
