@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kDelete = 127;
-
-bool Printable(std::uint8_t key) { return key >= 32 && key != kDelete; }
+constexpr char kBackQuote = '`';
 
 }  // namespace
 
@@ -22,20 +20,32 @@ ShortString ReadInputLine(std::uint8_t max_length) {
   for (;;) {
     std::uint8_t key = GetKey();
     if (key == 0) {
-      GetKey();  // the scan code of an extended key
+      GetKey();  // an extended key has no place in a line
     } else if (key == kEnter) {
-      DoorWriteLine();
+      DoorWrite("\r\n");
       return line;
     } else if (key == kBackspace) {
-      if (line.size() == 0) continue;
-      line = ShortString(line.view().substr(0, line.size() - 1));
-      DoorWrite("\b \b");
-    } else if (Printable(key) && line.size() < limit) {
+      if (!line.empty()) {
+        line.Truncate(line.size() - 1);
+        DoorWrite("\b \b");
+      }
+    } else if (key >= 32 && line.size() < limit) {
       const char c = static_cast<char>(key);
-      line.Append(std::string_view(&c, 1));
-      DoorWrite(std::string_view(&c, 1));
+      DoorWrite(LiteralText(std::string_view(&c, 1)));
+      line.Append(c);
     }
   }
+}
+
+std::string LiteralText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 32) continue;
+    shown.push_back(c);
+    if (c == kBackQuote) shown.push_back(c);
+  }
+  return shown;
 }
 
 }  // namespace kovi

@@ -1,5 +1,6 @@
 // A line the caller types: echoed as it comes, Backspace taking the last character back,
-// Enter ending it, and nothing beyond the length or outside the printable characters.
+// Enter ending it, and nothing beyond the length or below a blank; and such a text shown
+// again as it was typed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,9 +64,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"BackspaceTakesBack", "hex\blp\r", 20, "help", "hex\b \blp\r\n"},
                       LineCase{"BackspaceOnEmptyLineDoesNothing", "\b\bok\r", 20, "ok", "ok\r\n"},
                       LineCase{"KeysBeyondTheLengthAreIgnored", "abcdef\r", 3, "abc", "abc\r\n"},
-                      LineCase{"ControlKeysAndDeleteAreIgnored", "a\x07\x7f\tb\r", 20, "ab", "ab\r\n"},
+                      LineCase{"ControlKeysAreIgnored", "a\x07\tb\r", 20, "ab", "ab\r\n"},
+                      LineCase{"BackQuoteIsEchoedAsNoCode", "`b\r", 20, "`b", "`b\r\n"},
                       LineCase{"CursorKeysAreIgnored", "a\x1b[Ab\r", 20, "ab", "ab\r\n"}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
+
+TEST(LiteralText, DoublesBackQuotesAndDropsControlCharacters) {
+  struct Case {
+    std::string text, shown;
+  };
+  for (const Case& c : {Case{"plain words", "plain words"}, Case{"`f8:red", "``f8:red"},
+                        Case{"a\x06" "Bb\x0b" "Cc\x16\x01\x1b[2J", "aBbCc[2J"}, Case{"", ""}}) {
+    EXPECT_EQ(LiteralText(c.text), c.shown) << c.text;
+  }
+}
+
+// What the wall of a door shows of another caller's text is that text, not what its
+// codes would do.
+TEST(LiteralText, IsShownOnTheCallersScreenAsTyped) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  s.Run([] {
+    OpenSession();
+    DoorWrite(LiteralText("say `f8:hi ``"));
+  });
+  EXPECT_NE(s.CallerGot().find("say `f8:hi ``"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace kovi
