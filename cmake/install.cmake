@@ -23,8 +23,10 @@ install(DIRECTORY kit/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovi/internal/kit
 install(DIRECTORY platform/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovi/internal/platform
         FILES_MATCHING PATTERN "*.h")
 install(EXPORT kovi-targets NAMESPACE kovi:: DESTINATION ${kovi_cmake_dir})
+set(KOVI_DATA_DIR ${CMAKE_INSTALL_DATADIR}/norvel)
 configure_package_config_file(cmake/kovi-config.cmake.in ${CMAKE_BINARY_DIR}/kovi-config.cmake
-                              INSTALL_DESTINATION ${kovi_cmake_dir})
+                              INSTALL_DESTINATION ${kovi_cmake_dir}
+                              PATH_VARS CMAKE_INSTALL_BINDIR KOVI_DATA_DIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/kovi-config-version.cmake
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/kovi-config.cmake ${CMAKE_BINARY_DIR}/kovi-config-version.cmake
