@@ -51,7 +51,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "the caller's user record in EXITINFO.BBS. It runs natively on Linux, with the\n"
        "caller on a socket, a pseudo-terminal or a serial line, and the local console in\n"
        "a terminal or on a socket for norvel-view. rafile writes Remote Access files from\n"
-       "named fields.")
+       "named fields. The package holds the kovi door kit norvel is built on as well: its\n"
+       "static libraries, headers, CMake package and pkg-config file, for other doors.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
