@@ -1,8 +1,7 @@
 #include "app/answers.h"
 
-#include "kit/session/door_state.h"
-#include "kit/session/halt.h"
-#include "kit/session/security.h"
+#include <kovi/program.h>
+#include <kovi/session.h>
 
 namespace norvel {
 namespace {

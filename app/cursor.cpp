@@ -1,6 +1,6 @@
 #include "app/cursor.h"
 
-#include "kit/session/door_state.h"
+#include <kovi/session.h>
 
 namespace norvel {
 

@@ -2,18 +2,16 @@
 
 #include <string_view>
 
+#include <kovi/files.h>
+#include <kovi/output.h>
+#include <kovi/program.h>
+#include <kovi/session.h>
+#include <kovi/supervise.h>
+
 #include "app/answers.h"
 #include "app/cursor.h"
 #include "app/door_settings.h"
 #include "app/lightbar.h"
-#include "kit/files/display_file.h"
-#include "kit/output/output_channel.h"
-#include "kit/output/text_output.h"
-#include "kit/session/door_state.h"
-#include "kit/session/halt.h"
-#include "kit/session/open_session.h"
-#include "kit/supervise/status_line.h"
-#include "kit/supervise/sysop_keys.h"
 
 namespace norvel {
 namespace {

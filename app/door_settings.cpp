@@ -5,11 +5,10 @@
 
 #include <string>
 
-#include "kit/files/bbs_log.h"
-#include "kit/output/sysop_notes.h"
-#include "kit/session/control_file.h"
-#include "kit/session/door_state.h"
-#include "kit/util/text.h"
+#include <kovi/files.h>
+#include <kovi/output.h>
+#include <kovi/session.h>
+#include <kovi/text.h>
 
 namespace norvel {
 namespace {

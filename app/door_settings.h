@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kit/util/short_string.h"
+#include <kovi/text.h>
 
 namespace norvel {
 

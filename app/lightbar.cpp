@@ -1,8 +1,7 @@
 #include "app/lightbar.h"
 
-#include "kit/input/keys.h"
-#include "kit/output/output_channel.h"
-#include "kit/output/text_output.h"
+#include <kovi/input.h>
+#include <kovi/output.h>
 
 namespace norvel {
 namespace {

@@ -1,9 +1,8 @@
 #include "app/rules_window.h"
 
-#include "kit/files/text_file.h"
-#include "kit/output/output_channel.h"
-#include "kit/output/text_output.h"
-#include "kit/session/door_state.h"
+#include <kovi/files.h>
+#include <kovi/output.h>
+#include <kovi/session.h>
 
 namespace norvel {
 namespace {

@@ -10,6 +10,32 @@ install(FILES man/norvel.1 man/norvel-view.1 man/rafile.1 DESTINATION ${CMAKE_IN
 install(DIRECTORY sample/door/ DESTINATION ${CMAKE_INSTALL_DATADIR}/norvel/door)
 install(PROGRAMS sample/make-sample-bbs DESTINATION ${CMAKE_INSTALL_DATADIR}/norvel)
 
+# The door kit, for other doors: the libraries, the public headers (include/kovi/*.h)
+# with the kit's own headers they forward to, a CMake package (find_package(kovi) gives
+# kovi::kit) and a pkg-config file (kovi.pc).
+include(CMakePackageConfigHelpers)
+set(kovi_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kovi)
+install(TARGETS kovi_kit kovi_platform kovi_platform_sim EXPORT kovi-targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY kit/include/kovi DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY kit/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovi/internal/kit
+        FILES_MATCHING PATTERN "*.h" PATTERN "include" EXCLUDE)
+install(DIRECTORY platform/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovi/internal/platform
+        FILES_MATCHING PATTERN "*.h")
+install(EXPORT kovi-targets NAMESPACE kovi:: DESTINATION ${kovi_cmake_dir})
+set(KOVI_DATA_DIR ${CMAKE_INSTALL_DATADIR}/norvel)
+configure_package_config_file(cmake/kovi-config.cmake.in ${CMAKE_BINARY_DIR}/kovi-config.cmake
+                              INSTALL_DESTINATION ${kovi_cmake_dir}
+                              PATH_VARS CMAKE_INSTALL_BINDIR KOVI_DATA_DIR)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/kovi-config-version.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/kovi-config.cmake ${CMAKE_BINARY_DIR}/kovi-config-version.cmake
+        DESTINATION ${kovi_cmake_dir})
+# The file finds its prefix from its own place, so that the tree can be installed anywhere.
+string(REGEX REPLACE "[^/]+" ".." KOVI_PC_UP "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+configure_file(cmake/kovi.pc.in ${CMAKE_BINARY_DIR}/kovi.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/kovi.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
 # Debian keeps the licence as share/doc/PACKAGE/copyright.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -25,7 +51,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "the caller's user record in EXITINFO.BBS. It runs natively on Linux, with the\n"
        "caller on a socket, a pseudo-terminal or a serial line, and the local console in\n"
        "a terminal or on a socket for norvel-view. rafile writes Remote Access files from\n"
-       "named fields.")
+       "named fields. The package holds the kovi door kit norvel is built on as well: its\n"
+       "static libraries, headers, CMake package and pkg-config file, for other doors.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -5,6 +5,7 @@
 
 #include "kit/input/hot_keys.h"
 #include "kit/input/keys.h"
+#include "kit/input/line_input.h"
 #include "kit/output/ansi_local.h"
 #include "kit/output/avatar_filter.h"
 #include "kit/output/display_codes.h"
@@ -121,8 +122,6 @@ void ProcessPiece(std::string_view piece) {
   PollInput();
 }
 
-void Echo(char c) { DoorWrite(std::string_view(&c, 1)); }
-
 }  // namespace
 
 void InstallDoorDevice() { Door().DoorDeviceInstalled = true; }
@@ -137,26 +136,6 @@ void DeviceWrite(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); at += kDevicePiece) ProcessPiece(text.substr(at, kDevicePiece));
 }
 
-ShortString DeviceReadLine() {
-  ShortString line;
-  for (;;) {
-    std::uint8_t key = GetKey();
-    if (key == 0) {
-      GetKey();  // an extended key has no place in a line
-    } else if (key == 13) {
-      DoorWrite("\r\n");
-      return line;
-    } else if (key == 8) {
-      if (!line.empty()) {
-        line.Truncate(line.size() - 1);
-        DoorWrite("\b \b");
-      }
-    } else if (key >= 32 && line.size() < kLineLimit) {
-      Echo(static_cast<char>(key));
-      if (key == kBackQuote) Echo(kBackQuote);  // shown as one back-quote, starting no code
-      line.Append(static_cast<char>(key));
-    }
-  }
-}
+ShortString DeviceReadLine() { return ReadInputLine(kLineLimit); }
 
 }  // namespace kovi

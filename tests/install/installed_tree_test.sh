@@ -2,12 +2,15 @@
 # Installs a build into an empty prefix, stripped as a package is, and checks what a sysop
 # gets: the three programs (which run from there), the man pages (which man renders
 # without a warning), the sample door files, and the sample BBS script, which makes a BBS
-# with the installed rafile that the installed door then runs on.
+# with the installed rafile that the installed door then runs on. And what a door author
+# gets: the kit's libraries, its public headers, each of which compiles alone with the
+# flags of kovi.pc, the kit's own headers they need, and the CMake package.
 #
 #   installed_tree_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
 version=$2
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/norvel-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 chmod 755 "$prefix"  # man may read the pages as another user
@@ -26,7 +29,16 @@ expected=(
   share/norvel/door/norvel.cfg share/norvel/door/NORVEL.TXT share/norvel/door/norvel.ans
   share/norvel/door/ask1.ans share/norvel/door/ask2.ans
   share/doc/norvel/copyright share/doc/norvel/README.md
+  lib/libkovi_kit.a lib/libkovi_platform.a lib/libkovi_platform_sim.a
+  lib/pkgconfig/kovi.pc
+  lib/cmake/kovi/kovi-config.cmake lib/cmake/kovi/kovi-config-version.cmake
+  lib/cmake/kovi/kovi-targets.cmake
 )
+public_headers=(files input kovi output program session supervise text)
+for h in "${public_headers[@]}"; do expected+=("include/kovi/$h.h"); done
+# The kit's own headers, as the source tree has them.
+while IFS= read -r h; do expected+=("include/kovi/internal/$h"); done < <(
+  cd "$source_dir" && find kit platform -name '*.h' -not -path 'kit/include/*')
 for f in "${expected[@]}"; do
   [[ -f $prefix/$f ]] || fail "$f is not installed"
 done
@@ -34,7 +46,9 @@ for p in norvel norvel-view rafile share/norvel/make-sample-bbs; do
   [[ $p == */* ]] || p=bin/$p
   [[ -x $prefix/$p ]] || fail "$p is not executable"
 done
-unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
+# The targets file of each build type sits beside the package's own files.
+unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v '^lib/cmake/kovi/kovi-targets-[a-z]*\.cmake$' |
+  sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
 [[ -z $unexpected ]] || fail "installed but not expected: $unexpected"
 
 for p in norvel norvel-view rafile; do
@@ -50,6 +64,25 @@ if command -v man >/dev/null; then
     warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man warns about $page.1: $warnings"
   done
+fi
+
+# Each public header on its own, with nothing but the flags kovi.pc gives; and, where the
+# build has no sanitizers (whose run-time libraries a door would have to link as well), a
+# door's main linked against the installed libraries.
+if command -v pkg-config >/dev/null; then
+  export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+  [[ $(pkg-config --modversion kovi) == "$version" ]] || fail "kovi.pc has version $(pkg-config --modversion kovi)"
+  read -ra cflags < <(pkg-config --cflags kovi)
+  read -ra libs < <(pkg-config --libs kovi)
+  for h in "${public_headers[@]}"; do
+    echo "#include <kovi/$h.h>" | c++ -x c++ -fsyntax-only -Wall -Wextra -Werror "${cflags[@]}" - ||
+      fail "kovi/$h.h does not compile alone"
+  done
+  if ! grep -q '^KOVI_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    printf '%s\n' '#include <kovi/kovi.h>' 'void Door() { kovi::OpenSession(); }' \
+      'int main(int argc, char** argv) { return kovi::RunDoorProgram(argc, argv, Door, "door"); }' >"$prefix/door.cpp"
+    c++ "${cflags[@]}" "$prefix/door.cpp" -o "$prefix/door" "${libs[@]}" || fail "a door does not link with kovi.pc"
+  fi
 fi
 
 # The sample BBS from the installed script and rafile (found on PATH), with a remote

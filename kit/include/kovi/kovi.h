@@ -1,0 +1,10 @@
+// The whole door author's interface of the kit in one include.
+#pragma once
+
+#include "kovi/files.h"
+#include "kovi/input.h"
+#include "kovi/output.h"
+#include "kovi/program.h"
+#include "kovi/session.h"
+#include "kovi/supervise.h"
+#include "kovi/text.h"

@@ -1,0 +1,31 @@
+// Starting and ending a door. A door's main() hands its body to RunDoorProgram; the body
+// calls OpenSession first (kovi/session.h) and returns, or calls Halt, to end. Every way
+// out goes through the kit's single session end, which writes the caller's record back
+// to the BBS and restores the terminal; the value RunDoorProgram returns is the exit code
+// (the BBS's errorlevel).
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "kit/session/halt.h"     // Halt(code), RunTimeFailure(code), failure::k... codes
+#include "kit/session/program.h"  // DoorMain, RunKitProgram(host, door)
+#include "platform/real/real_platform.h"
+
+namespace kovi {
+
+// Runs `door` on this Linux machine, with the line, console and drive mappings the
+// KOVI_* environment settings name. A setting the machine cannot run with is reported on
+// standard error as "NAME: message" and ends with 0, as every configuration error does.
+inline int RunDoorProgram(int argc, char** argv, DoorMain door, const char* name) {
+  auto created = platform::RealPlatform::Create(argc, argv);
+  if (auto* message = std::get_if<std::string>(&created)) {
+    std::fprintf(stderr, "%s: %s\n", name, message->c_str());
+    return 0;
+  }
+  return RunKitProgram(*std::get<std::unique_ptr<platform::RealPlatform>>(created), door);
+}
+
+}  // namespace kovi
