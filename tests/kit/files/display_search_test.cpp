@@ -25,7 +25,7 @@ using testing::DoorSession;
 struct PlacedFile {
   std::string_view dir;  // empty: no file
   std::string_view name;
-  std::string Tag() const { return "<" + std::string(dir) + ":" + std::string(name) + ">"; }
+  std::string Tag() const { return std::string("<").append(dir).append(":").append(name).append(">"); }
 };
 constexpr std::size_t kMostFiles = 7;
 

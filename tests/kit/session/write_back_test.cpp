@@ -76,7 +76,7 @@ TEST_P(ExitInfoOnAFailingDisk, IsWrittenWholeOrLeftAsItWas) {
   EXPECT_TRUE(Has(diagnostics, "tried C:\\RA\\EXITINFO.BBS = " + file.string() + ", drive C: is " +
                                    s.Root().string() + " (KOVI_DRIVE_C): " + c.reason + "; the file is as it was"))
       << diagnostics;
-  EXPECT_TRUE(Has(log, " " + std::string(c.failure) + "C:\\RA\\EXITINFO.BBS (Write); the caller's changes are lost.\r\n"))
+  EXPECT_TRUE(Has(log, std::string(" ").append(c.failure).append("C:\\RA\\EXITINFO.BBS (Write); the caller's changes are lost.\r\n")))
       << log;
   EXPECT_EQ(Door().SessionEndRuns, 1);
   EXPECT_FALSE(Door().DoorDeviceInstalled) << "the rest of the hand-back still ran";
