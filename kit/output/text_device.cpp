@@ -64,6 +64,9 @@ bool PassesHotKeys() {
   ShortString& hot = Door().HotKeys;
   if (hot.empty()) return true;
   if (hot[0] == '\0') return false;
+  // A poll would find nothing new: no key waits here, and the platform has seen nothing come.
+  const DoorState& d = Door();
+  if (d.LocalKeys.empty() && d.RemoteKeys.empty() && !Host().MayHaveNews()) return true;
   if (!PollInput()) return true;
   std::uint8_t key = GetKey();
   if (key == 0) {
