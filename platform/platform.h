@@ -92,6 +92,12 @@ class Platform {
   // The next signal that arrived, once; Signal::None when there is none.
   virtual Signal TakeSignal() = 0;
 
+  // --- Polling between characters.
+  // False when no key, line data, signal or clock step can have come since this last
+  // answered true, so that a poll before every character may be left out until it does.
+  // True is always a safe answer.
+  virtual bool MayHaveNews() { return true; }
+
   // --- DOS services.
   virtual DosFileSystem& Files() = 0;
   virtual std::optional<std::string> GetEnv(std::string_view name) = 0;

@@ -59,13 +59,20 @@ bool StartsWithCentreCode(std::string_view piece) {
   return piece.size() >= 3 && piece[0] == kBackQuote && UpCaseChar(piece[1]) == 'C' && piece[2] == ':';
 }
 
+// With hot keys set, every character first looks for a key; the look is left out when
+// no key waits and the platform has seen nothing come since the last one.
+bool PollDue() {
+  const DoorState& d = Door();
+  return !d.LocalKeys.empty() || !d.RemoteKeys.empty() || Host().MayHaveNews();
+}
+
 // A hot key stops all further output: the set is marked with a leading character 0.
 // Returns false when output has been stopped and the character is to be dropped.
-bool PassesHotKeys() {
+bool PassesHotKeys(bool poll_due) {
   ShortString& hot = Door().HotKeys;
   if (hot.empty()) return true;
   if (hot[0] == '\0') return false;
-  if (!PollInput()) return true;
+  if (!poll_due || !PollInput()) return true;
   std::uint8_t key = GetKey();
   if (key == 0) {
     GetKey();
@@ -80,8 +87,8 @@ bool PassesHotKeys() {
 // screen as it is.
 bool GoesStraightThrough(char ch) { return AvatarPassesOn(ch) && InterpreterPassesOn(ch); }
 
-void ProcessChar(char ch) {
-  if (!PassesHotKeys()) return;
+void ProcessChar(char ch, bool poll_due) {
+  if (!PassesHotKeys(poll_due)) return;
   if (GoesStraightThrough(ch)) {
     SendChar(static_cast<std::uint8_t>(ch));
     AnsiLocal(ch);
@@ -101,6 +108,27 @@ std::size_t StraightRun(std::string_view text) {
   return n;
 }
 
+// The same while hot keys are watched: the run ends before a character that needs a
+// look for a key first (`poll_due` then says so, asked once for that character) or that
+// a stage acts on.
+std::size_t QuietRun(std::string_view text, bool& poll_due) {
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    poll_due = PollDue();
+    if (poll_due || !GoesStraightThrough(text[n])) return n;
+  }
+  return text.size();
+}
+
+bool HotKeysWatched() {
+  const ShortString& hot = Door().HotKeys;
+  return !hot.empty() && hot[0] != '\0';
+}
+
+void SendRun(std::string_view run) {
+  SendText(run);
+  AnsiLocalText(run);
+}
+
 void ProcessPiece(std::string_view piece) {
   // The piece is this call's own: writes made by the stages below are nested calls with
   // pieces of their own.
@@ -109,15 +137,23 @@ void ProcessPiece(std::string_view piece) {
   const std::string_view text(own.data(), piece.size());
   if (StartsWithCentreCode(text)) Centre(text);
   for (std::size_t at = 0; at < text.size();) {
-    // With hot keys set, every character first looks for a key.
-    const std::size_t run = Door().HotKeys.empty() ? StraightRun(text.substr(at)) : 0;
-    if (run == 0) {
-      ProcessChar(text[at++]);
-      continue;
+    if (Door().HotKeys.empty()) {
+      const std::size_t run = StraightRun(text.substr(at));
+      if (run == 0) {
+        ProcessChar(text[at++], false);
+        continue;
+      }
+      SendRun(text.substr(at, run));
+      at += run;
+    } else if (!HotKeysWatched()) {
+      ProcessChar(text[at++], false);  // output has stopped: the character is dropped
+    } else {
+      bool poll_due = true;
+      const std::size_t run = QuietRun(text.substr(at), poll_due);
+      if (run > 0) SendRun(text.substr(at, run));
+      at += run;
+      if (at < text.size()) ProcessChar(text[at++], poll_due);
     }
-    SendText(text.substr(at, run));
-    AnsiLocalText(text.substr(at, run));
-    at += run;
   }
   PollInput();
 }

@@ -113,8 +113,8 @@ class LineDriver final : public SerialDriver {
   void AfterProgram();
   // The BBS dropped the caller (SIGHUP): no carrier from now on, nothing more is sent.
   void CallerDropped() { Lost(); }
-  // The program has slept: the next status request reads the clock (and looks at the
-  // line when the look interval has passed).
+  // The program has slept, or the clock has moved on since the last poll: the next status
+  // request reads the clock (and looks at the line when the look interval has passed).
   void Rested() { clock_due_ = true; }
   // The program is ending: never wait on the caller again.
   void StopWaiting() { hurry_ = true; }

@@ -64,6 +64,7 @@ class RealPlatform : public Platform {
   void Wait(std::optional<std::uint32_t> wake_tick) override;
   void WaitUntilSent(unsigned limit_ms, bool keys_end_it) override;
   Signal TakeSignal() override;
+  bool MayHaveNews() override;
   DosFileSystem& Files() override { return files_; }
   std::optional<std::string> GetEnv(std::string_view name) override;
   std::string ProgramPath() override { return program_path_; }
@@ -131,6 +132,7 @@ class RealPlatform : public Platform {
   // grow from a millisecond, as no descriptor event tells when a queue has emptied.
   static constexpr int kSentLookCapMs = 16;
   std::int64_t next_signal_look_ms_ = 0;  // TakeSignal reads the descriptor from then on
+  std::int64_t news_ms_ = -1;             // the coarse clock when MayHaveNews last said true
   sigset_t saved_mask_{};
   struct sigaction saved_sigpipe_ {};
 };

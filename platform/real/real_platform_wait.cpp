@@ -129,6 +129,20 @@ Signal RealPlatform::TakeSignal() {
   return ReadSignal();
 }
 
+// Keys, line data and signals that were read already wait in buffers; anything else can
+// only be found by looking, which a new reading of the coarse clock makes worth doing. The
+// line is then looked at by the next status request, so a display still notices a key, a
+// lost caller or a signal within a clock step or two.
+bool RealPlatform::MayHaveNews() {
+  if (pending_signal_ != Signal::None || decoder_.Pending() || decoder_.HasKey() || !viewer_keys_.empty()) return true;
+  if (line_ && line_->DataWaiting()) return true;
+  const std::int64_t now = CoarseMonotonicMs();
+  if (now == news_ms_) return false;
+  news_ms_ = now;
+  if (line_) line_->Rested();
+  return true;
+}
+
 Signal RealPlatform::ReadSignal() {
   signalfd_siginfo info{};
   while (::read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {

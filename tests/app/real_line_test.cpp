@@ -48,6 +48,11 @@ class RemoteBbs {
   }
   ~RemoteBbs() { fs::remove_all(root_); }
 
+  // A file of the door's own, beside the program (a screen in place of a sample one).
+  void WriteInDoorDirectory(const std::string& name, const std::string& contents) const {
+    std::ofstream(root_ / "DOOR" / name, std::ios::binary | std::ios::trunc) << contents;
+  }
+
   // A file the BBS leaves in the directory it starts the door in.
   void WriteInStartDirectory(const std::string& name, const std::string& contents) const {
     std::ofstream(root_ / "RA" / name, std::ios::binary) << contents;
@@ -259,6 +264,32 @@ TEST(RealLine, Door32SysNamesTheInheritedSocket) {
   EXPECT_NE(caller.Got().find("\xff\xfc\x06"), std::string::npos);
   EXPECT_EQ(WaitForExit(door), 0);
   ExpectAnswersArrived(bbs);
+}
+
+// The introduction screen is shown with a hot key watched, each character after a look
+// for keys: a long ANSI screen (colours, moves, line ends) still reaches the caller byte
+// for byte, and the door goes on to the rules window after it.
+TEST(RealLine, ALongScreenReachesTheCallerAsItIs) {
+  std::mt19937 random(7);
+  std::string screen = "\x1b[2J\x1b[H";
+  while (screen.size() < 300000) {
+    screen += "\x1b[" + std::to_string(30 + random() % 8) + "mword" + std::to_string(random() % 1000);
+    if (random() % 9 == 0) screen += "\x1b[2C";
+    if (random() % 7 == 0) screen += "\r\n";
+  }
+  screen += "\x1b[0m-- the end of the screen --\r\n";
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  RemoteBbs bbs;
+  bbs.WriteInDoorDirectory("norvel.ans", screen);
+  pid_t door = bbs.Start("fd:3", pair[1], 3);
+  close(pair[1]);
+  {
+    Caller caller(pair[0]);
+    caller.WaitFor("Back a page");
+    EXPECT_NE(caller.Got().find(screen), std::string::npos);
+  }
+  EXPECT_EQ(WaitForExit(door), 0);
 }
 
 // A BBS that names a descriptor it did not hand over: the door's own descriptors may

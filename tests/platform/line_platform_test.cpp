@@ -104,6 +104,36 @@ TEST(LinePlatform, AfterSighupTheLineHasNoCarrier) {
   EXPECT_EQ(Poll(p->Driver()), SerialDriver::kOutputEmpty);  // no carrier, nothing left to send
 }
 
+// Between the polls of a display the platform says whether anything can have come: data
+// the line holds already always counts; anything else waits for the coarse clock to move
+// on, and the status request right after that looks at the line, so that caller data and
+// a hang-up are seen at once.
+TEST(LinePlatform, NewsBetweenPollsComesWithHeldDataOrTheClockMovingOn) {
+  auto [ours, caller] = line_test::SocketPair();
+  LineEnv env("fd:" + std::to_string(ours.get()));
+  auto p = Create();
+  ASSERT_TRUE(p);
+  SerialDriver& line = p->Driver();
+  ASSERT_EQ(line.Init(0), SerialDriver::kSignature);
+  int quiet = 0;
+  for (int i = 0; i < 1000; ++i) quiet += p->MayHaveNews() ? 0 : 1;
+  EXPECT_GT(quiet, 0);  // answers in a row fall mostly within one step of the clock
+
+  ASSERT_EQ(::write(caller.get(), "k", 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(p->MayHaveNews());
+  EXPECT_NE(line.Status(0) & SerialDriver::kDataReady, 0);
+  bool always = true;
+  for (int i = 0; i < 1000; ++i) always = always && p->MayHaveNews();
+  EXPECT_TRUE(always);  // the caller's key waits to be taken
+  EXPECT_EQ(line.Receive(0), 'k');
+
+  caller.Reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(p->MayHaveNews());
+  EXPECT_EQ(line.Status(0) & SerialDriver::kCarrier, 0);
+}
+
 // A line that goes while the program is busy (its own hang-up, or a send that finds the
 // caller gone) is not slept on: the next wait returns at once, without carrier, so that
 // the program notices; a wait after that rests as usual.
