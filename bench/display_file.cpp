@@ -97,18 +97,11 @@ bool ReadUntil(int fd, const std::string& text, int timeout_ms) {
 
 Run ShowOnce(const bench::fs::path& door, const std::string& screen, std::vector<std::string> wrapper = {}) {
   Run run;
-  int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  listen(server, 1);
-  socklen_t len = sizeof addr;
-  getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+  const auto [server, port] = bench::ListenOnLoopback();
 
   bench::DoorFixture bbs(door, 38400);
   std::ofstream(bbs.DoorDir() / "norvel.ans", std::ios::binary | std::ios::trunc) << screen;
-  pid_t pid = bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port))}, -1,
+  pid_t pid = bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=tcp:127.0.0.1:" + std::to_string(port)}, -1,
                         std::move(wrapper));
   pollfd p{server, POLLIN, 0};
   if (pid < 0 || poll(&p, 1, 10000) != 1) {

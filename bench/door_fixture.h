@@ -2,12 +2,16 @@
 // caller, and the door's sample files beside a link to the program.
 #pragma once
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/bbs_on_disk.h"
@@ -64,6 +68,20 @@ class DoorFixture {
  private:
   fs::path root_;
 };
+
+// A listening TCP socket on a free loopback port, for a door started with KOVI_LINE=tcp: to
+// connect to; the port is the second of the pair.
+inline std::pair<int, int> ListenOnLoopback() {
+  int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  listen(server, 1);
+  socklen_t len = sizeof addr;
+  getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+  return {server, ntohs(addr.sin_port)};
+}
 
 // The door next to the benchmark's own build directory.
 inline fs::path DefaultDoor() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "norvel"; }

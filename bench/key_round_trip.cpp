@@ -111,19 +111,12 @@ std::string FileText(const bench::fs::path& path) {
 // One session: lightbar presses on the first rules page, then Enter through the rules
 // onto question 1 and on to question 2, then Enter once more to the end.
 bool Session(const bench::fs::path& door, bool delays_acks, int presses, Figures& f) {
-  int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  listen(server, 1);
-  socklen_t len = sizeof addr;
-  getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+  const auto [server, port] = bench::ListenOnLoopback();
 
   bench::DoorFixture bbs(door, 38400);
   const std::string ask1 = FileText(bbs.DoorDir() / "ask1.ans");
   const std::string ask2 = FileText(bbs.DoorDir() / "ask2.ans");
-  pid_t pid = bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port))});
+  pid_t pid = bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=tcp:127.0.0.1:" + std::to_string(port)});
   pollfd p{server, POLLIN, 0};
   if (pid < 0 || poll(&p, 1, 10000) != 1) {
     if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);

@@ -199,14 +199,19 @@ class DoorWithProbe : public ::testing::Test {
       ::chdir((root_ / "RA").c_str());
       ::setenv("KOVI_LINE", line.c_str(), 1);
       ::setenv("KOVI_CONSOLE", console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
-      ::setenv("COMSPEC", comspec_.empty() ? (root_ / "probe").c_str() : comspec_.c_str(), 1);
-      ::setenv("PROBE_REPORT", Report().c_str(), 1);
-      if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
-      const std::string door = (root_ / "DOOR" / "norvel").string();
-      ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
+      ExecDoorWithProbe();
     }
     return pid;
+  }
+
+  // In the child: the probe's settings, then the door in place of the child.
+  [[noreturn]] void ExecDoorWithProbe() const {
+    ::setenv("COMSPEC", comspec_.empty() ? (root_ / "probe").c_str() : comspec_.c_str(), 1);
+    ::setenv("PROBE_REPORT", Report().c_str(), 1);
+    if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
+    const std::string door = (root_ / "DOOR" / "norvel").string();
+    ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
   }
 
   // Starts the door in a terminal of its own (its console) with the caller on descriptor
@@ -220,12 +225,7 @@ class DoorWithProbe : public ::testing::Test {
       ::setenv("TERM", "xterm", 1);
       ::setenv("KOVI_LINE", "fd:3", 1);
       ::setenv("KOVI_CONSOLE", "tty", 1);
-      ::setenv("COMSPEC", comspec_.empty() ? (root_ / "probe").c_str() : comspec_.c_str(), 1);
-      ::setenv("PROBE_REPORT", Report().c_str(), 1);
-      if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
-      const std::string door = (root_ / "DOOR" / "norvel").string();
-      ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
+      ExecDoorWithProbe();
     }
     return pid;
   }

@@ -167,10 +167,7 @@ TEST_F(DoorWithProbe, TheShellHasTheConsoleTerminal) {
   Reader caller(pair[0]);
   Reader sysop(terminal);
   ASSERT_TRUE(caller.WaitFor("Back a page"));
-  ASSERT_TRUE(WaitUntil([&] {
-    sysop.Drain(20);
-    return sysop.Got().find("Back a page") != std::string::npos;
-  }));
+  ASSERT_TRUE(sysop.WaitFor("Back a page"));
   sysop.Send("\x1bj");  // Alt-J
   const std::string report = RunWhileTheCallerTypes(caller, "-", [&] { sysop.Send("sysop-typed\r"); });
   ExpectOnlyStandardStreams(report, {"/dev/pts/"});

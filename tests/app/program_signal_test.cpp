@@ -74,10 +74,7 @@ TEST_P(ProgramSignalled, TheProgramGoesAndTheDoorEndsAsTheSignalSays) {
       ASSERT_TRUE(viewer->WaitForTag('F'));
       viewer->Send(std::string("\0\x24", 2));  // Alt-J
     } else {
-      ASSERT_TRUE(WaitUntil([&] {
-        sysop->Drain(20);
-        return sysop->Got().find("Back a page") != std::string::npos;
-      }));
+      ASSERT_TRUE(sysop->WaitFor("Back a page"));
       sysop->Send("\x1bj");  // Alt-J
     }
   }
@@ -139,10 +136,7 @@ TEST_F(DoorWithProbe, CtrlCInTheShellStopsOnlyTheProgram) {
   Reader caller(pair[0]);
   Reader sysop(terminal);
   ASSERT_TRUE(caller.WaitFor("Back a page"));
-  ASSERT_TRUE(WaitUntil([&] {
-    sysop.Drain(20);
-    return sysop.Got().find("Back a page") != std::string::npos;
-  }));
+  ASSERT_TRUE(sysop.WaitFor("Back a page"));
   sysop.Send("\x1bj");  // Alt-J
   ASSERT_TRUE(WaitUntil([&] {
     caller.Drain();
