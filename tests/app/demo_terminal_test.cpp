@@ -58,35 +58,29 @@ class Terminal {
     return t;
   }
   void Start(const std::string& script, const std::string& build, const std::string& sample) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
-      dup2(slave_, 1);
-      dup2(slave_, 2);
-      setenv("TERM", "xterm", 1);
+    StartOnTerminal([&] {
       unsetenv("KOVI_CONSOLE");
       unsetenv("KOVI_LINE");
       execl("/bin/bash", "bash", script.c_str(), build.c_str(), sample.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    });
   }
   // The door itself, run by hand in `dir` with nothing of a BBS set up around it.
   void StartDoor(const std::string& door, const std::string& dir) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
-      dup2(slave_, 1);
-      dup2(slave_, 2);
+    StartOnTerminal([&] {
       if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm", 1);
       for (const char* name : {"KOVI_CONSOLE", "KOVI_LINE", "RA", "KOVI_DRIVE_C"}) unsetenv(name);
       execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+    });
+  }
+  // Enter, again and again, until the door ends (on every page of the rules and on both
+  // questions); its exit code, or -1 when it did not end.
+  int EnterUntilExit() {
+    int code = -1;
+    for (int i = 0; i < 20 && code < 0; ++i) {
+      Type("\r");
+      code = WaitForExit(300ms);
     }
+    return code;
   }
   // Reads what the terminal shows until `text` has appeared or the time is up.
   bool ReadUntil(const std::string& text, std::chrono::milliseconds limit) {
@@ -122,6 +116,23 @@ class Terminal {
   void Signal(int sig) { kill(pid_, sig); }
 
  private:
+  // A child whose controlling terminal is this one, with it as its standard streams;
+  // `exec` replaces the child.
+  template <typename Exec>
+  void StartOnTerminal(Exec exec) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      dup2(slave_, 2);
+      setenv("TERM", "xterm", 1);
+      exec();
+      _exit(127);
+    }
+  }
+
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
@@ -137,12 +148,7 @@ TEST(DemoInTerminal, RunsTheSampleBbsAndRestoresTheTerminal) {
 
   ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
   EXPECT_FALSE(SameTerminal(term.Settings(), before)) << "the door should put the terminal in raw mode";
-  // Enter on every page of the rules and on both questions, until the door ends.
-  int code = -1;
-  for (int i = 0; i < 20 && code < 0; ++i) {
-    term.Type("\r");
-    code = term.WaitForExit(300ms);
-  }
+  int code = term.EnterUntilExit();
   EXPECT_EQ(code, 0) << term.Output();
   EXPECT_TRUE(SameTerminal(term.Settings(), before));
   const std::string& out = term.Output();
@@ -216,11 +222,7 @@ TEST(DemoInTerminal, RafileDiffShowsWhatTheDoorChanged) {
   ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
   // The copy the sample script keeps of the record the BBS handed over.
   std::filesystem::path before = sample / "EXITINFO.BEFORE";
-  int code = -1;
-  for (int i = 0; i < 20 && code < 0; ++i) {
-    term.Type("\r");
-    code = term.WaitForExit(300ms);
-  }
+  int code = term.EnterUntilExit();
   ASSERT_EQ(code, 0) << term.Output();
 
   std::filesystem::path after = sample / "RA" / "EXITINFO.BBS";
@@ -265,11 +267,7 @@ TEST(DemoInTerminal, ASmallTerminalGetsANoticeAndTheWholeScreenOnceEnlarged) {
   const std::string redrawn = term.Output().substr(before);
   EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos) << redrawn;
   EXPECT_NE(redrawn.find("NORVEL v1.0"), std::string::npos) << redrawn;
-  int code = -1;
-  for (int i = 0; i < 20 && code < 0; ++i) {
-    term.Type("\r");
-    code = term.WaitForExit(300ms);
-  }
+  int code = term.EnterUntilExit();
   EXPECT_EQ(code, 0) << term.Output();
   std::filesystem::remove_all(sample);
 }
