@@ -9,37 +9,13 @@
 #include <vector>
 
 #include "norvel_version.h"
+#include "tests/tools/rafile_runner.h"
 #include "tools/rafile/cli.h"
 
 namespace rafile {
 namespace {
 
-class RafileCli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("rafile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  int Run(std::vector<std::string> args) {
-    std::vector<std::string_view> views(args.begin(), args.end());
-    out_.str("");
-    err_.str("");
-    return RunRafile(views, out_, err_);
-  }
-  std::string Path(std::string_view name) const { return (dir_ / name).string(); }
-  std::string Contents(std::string_view name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  std::filesystem::path dir_;
-  std::ostringstream out_;
-  std::ostringstream err_;
-};
+class RafileCli : public testing::RafileRunner {};
 
 TEST_F(RafileCli, WritesARecordFile) {
   ASSERT_EQ(Run({"exitinfo", Path("EXITINFO.BBS"), "UserName=John", "TimeLimit=30"}), kExitOk) << err_.str();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/rafile_runner.h"
 #include "tools/rafile/cli.h"
 #include "tools/rafile/field_text.h"
 #include "tools/rafile/value_text.h"
@@ -20,27 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RafileRead : public ::testing::Test {
+class RafileRead : public testing::RafileRunner {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("rafile_read_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int Run(std::vector<std::string> args) {
-    std::vector<std::string_view> views(args.begin(), args.end());
-    out_.str("");
-    err_.str("");
-    return RunRafile(views, out_, err_);
-  }
-  std::string Path(std::string_view name) const { return (dir_ / name).string(); }
-  std::string Contents(std::string_view name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   // The lines of the last output, as separate arguments.
   std::vector<std::string> OutputLines() const {
     std::vector<std::string> lines;
@@ -48,10 +30,6 @@ class RafileRead : public ::testing::Test {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-
-  fs::path dir_;
-  std::ostringstream out_;
-  std::ostringstream err_;
 };
 
 struct RoundTrip {

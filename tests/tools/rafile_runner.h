@@ -1,0 +1,52 @@
+// A fixture for tests of the rafile command line: a scratch directory of the test's own
+// and the command run in-process with its output and messages kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/rafile/cli.h"
+
+namespace rafile::testing {
+
+class RafileRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The suite's name too: tests of several suites run at once, each in a process of its own.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "rafile_";
+    name.append(test->test_suite_name()).append("_").append(test->name());
+    for (char& c : name) {
+      if (c == '/') c = '_';  // parameterised cases are named Suite/Case/N
+    }
+    dir_ = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  int Run(std::vector<std::string> args) {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    out_.str("");
+    err_.str("");
+    return RunRafile(views, out_, err_);
+  }
+  std::string Path(std::string_view name) const { return (dir_ / name).string(); }
+  std::string Contents(std::string_view name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+}  // namespace rafile::testing
