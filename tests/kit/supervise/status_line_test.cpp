@@ -91,12 +91,31 @@ class StatusLine : public ::testing::Test {
   platform::SimPlatform sim_;
 };
 
+// A text of a status row at its screen column (from 1). The page table holds its rows as
+// plain cells rather than built strings: a table of strings made up front was the slowest
+// part of the build to compile.
+struct Cell {
+  int column;
+  const char* text;
+};
+constexpr int kCellsPerRow = 6;
+
+std::string Placed(const Cell (&cells)[kCellsPerRow]) {
+  std::string row;
+  for (const Cell& cell : cells) {
+    if (cell.text == nullptr) break;
+    row.resize(static_cast<std::size_t>(cell.column - 1), ' ');
+    row += cell.text;
+  }
+  return row;
+}
+
 struct PageCase {
   const char* title;
   std::uint8_t page;
   void (*prepare)();
-  std::string upper;
-  std::string lower;
+  Cell upper[kCellsPerRow];
+  Cell lower[kCellsPerRow];
   friend void PrintTo(const PageCase& c, std::ostream* os) { *os << c.title; }
 };
 
@@ -106,110 +125,105 @@ TEST_P(StatusPages, ShowsTheFieldsInTheirColumns) {
   const PageCase& c = GetParam();
   if (c.prepare != nullptr) c.prepare();
   ShowStatusPage(c.page);
-  EXPECT_EQ(Row(24), c.upper);
-  EXPECT_EQ(Row(25), c.lower);
+  EXPECT_EQ(Row(24), Placed(c.upper));
+  EXPECT_EQ(Row(25), Placed(c.lower));
   EXPECT_EQ(Page(), c.page);
 }
 
-void Nothing() {}
+const PageCase kPageCases[] = {
+    {"CallerSummary", 1, nullptr,
+     {{1, "Test Caller of Springfield at 38400 bps"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}},
+     {{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}}},
+    {"ErrorFreeSuffixGetsASlash", 1,
+     [] {
+       Set(Door().ExitInfo, ei::ErrorFreeConnect, true);
+       Set(Door().ModemImage, modem_ra::ErrorFreeSuffix, "ARQ");
+     },
+     {{1, "Test Caller of Springfield at 38400/ARQ bps"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}},
+     {{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}}},
+    {"ErrorFreeSuffixWithItsOwnSlash", 1,
+     [] {
+       Set(Door().ExitInfo, ei::ErrorFreeConnect, true);
+       Set(Door().ModemImage, modem_ra::ErrorFreeSuffix, "/V42");
+     },
+     {{1, "Test Caller of Springfield at 38400/V42 bps"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}},
+     {{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}}},
+    {"SysopNextAnsiAndAvatar", 1,
+     [] {
+       Set(Door().ExitInfo, ei::SysopNext, true);
+       Set(Door().ExitInfo, ei::EmsiSession, true);
+       Door().AnsiMode = true;
+       Door().AvatarMode = true;
+     },
+     {{1, "Test Caller of Springfield at 38400 bps"}, {52, "[EMSI]"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}},
+     {{1, "Security: 10    Time: 30 mins"}, {39, "[SN]"}, {44, "[ANSI]"}, {51, "[AVT]"}, {70, "[F9]=Help"}}},
+    {"RipHidesAnsiAndAvatar", 1,
+     [] {
+       Set(Door().ExitInfo, ei::RipMode, true);
+       Door().AnsiMode = true;
+       Door().AvatarMode = true;
+     },
+     {{1, "Test Caller of Springfield at 38400 bps"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}},
+     {{1, "Security: 10    Time: 30 mins"}, {44, "[RIP]"}, {70, "[F9]=Help"}}},
+    {"PhonesAndCalls", 2, nullptr,
+     {{1, "Voice#: 555-1234"}, {23, "Last Call    : 13:45 on 29-Dec-96  First Call : 15-Jan-95"}},
+     {{1, "Data #: 555-9876"}, {23, "Times Called : 42"}, {48, "Age : 15"}, {59, "Birthdate : 31-Dec-80"}}},
+    {"TransfersAndFlags", 3, nullptr,
+     {{1, "UpLoads: 120k, 3 files"}, {33, "Downloads: 4500k, 17 files"}},
+     {{1, "Flags: (A):XX------  (B):----X---  (C):--------  (D):-------X"}}},
+    {"SystemAndEvent", 4,
+     [] {
+       Set(Door().ExitInfo, ei::EventStatus, 1);
+       Set(Door().ExitInfo, ei::EventStartTime, "03:00");
+       Set(Door().ExitInfo, ei::EventErrorLevel, 99);
+     },
+     {{1, "Last Caller: Previous One    Total System Calls : 12345"}, {68, "[Time:14:07]"}},
+     {{1, "Next Event: 03:00, errlvl: 99, Com: Nice guy"}}},
+    {"NoEventNoComment", 4, [] { Set(Door().ExitInfo, ei::UserComment, " \t "); },
+     {{1, "Last Caller: Previous One    Total System Calls : 12345"}, {68, "[Time:14:07]"}},
+     {{1, "Next Event: none, errlvl: 0"}}},
+    {"MessagesLanguageAndHandle", 5, nullptr,
+     {{1, "Msgs posted    : 7"}, {30, "Highread : 250"}, {59, "English"}, {68, "Group : 2"}},
+     {{1, "Netmail credit : 100"}, {30, "Handle   : Tester"}}},
+    {"NoEmsi", 7, nullptr, {{1, "No EMSI session"}}, {}},
+    {"EmsiVersionMovesDown", 7,
+     [] {
+       Set(Door().ExitInfo, ei::EmsiSession, true);
+       Set(Door().ExitInfo, ei::EmsiSoftware, "Front Door 2.12");
+       Set(Door().ExitInfo, ei::EmsiRequests, "PUA,HAT");
+     },
+     {{1, "EMSI software: Front Door"}}, {{1, "EMSI requests: 2.12"}, {73, "PUA,HAT"}}},
+    {"EmsiSoftwareWithoutBlank", 7,
+     [] {
+       Set(Door().ExitInfo, ei::EmsiSession, true);
+       Set(Door().ExitInfo, ei::EmsiSoftware, "Mystic");
+       Set(Door().ExitInfo, ei::EmsiRequests, "PUA");
+     },
+     {{1, "EMSI software: Mystic"}}, {{1, "EMSI requests:"}, {77, "PUA"}}},
+    {"BlankPage", 8, nullptr, {}, {}},
+    {"Help", 9, nullptr,
+     {{1, "ALT: [C]hat [E]dit [J]Dos shell [H]angup [L]ockOut [N]extOn [Q]uit to BBS"}},
+     {{1, "    [S]ecurity [O]verride Paging  \x18-Inc Time \x19-Dec Time  [F1]-[F7]=Extra Stats"}}},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, StatusPages,
-    ::testing::Values(
-        PageCase{"CallerSummary", 1, Nothing,
-                 Placed({{1, "Test Caller of Springfield at 38400 bps"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}}),
-                 Placed({{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}})},
-        PageCase{"ErrorFreeSuffixGetsASlash", 1,
-                 [] {
-                   Set(Door().ExitInfo, ei::ErrorFreeConnect, true);
-                   Set(Door().ModemImage, modem_ra::ErrorFreeSuffix, "ARQ");
-                 },
-                 Placed({{1, "Test Caller of Springfield at 38400/ARQ bps"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}}),
-                 Placed({{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}})},
-        PageCase{"ErrorFreeSuffixWithItsOwnSlash", 1,
-                 [] {
-                   Set(Door().ExitInfo, ei::ErrorFreeConnect, true);
-                   Set(Door().ModemImage, modem_ra::ErrorFreeSuffix, "/V42");
-                 },
-                 Placed({{1, "Test Caller of Springfield at 38400/V42 bps"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}}),
-                 Placed({{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}})},
-        PageCase{"SysopNextAnsiAndAvatar", 1,
-                 [] {
-                   Set(Door().ExitInfo, ei::SysopNext, true);
-                   Set(Door().ExitInfo, ei::EmsiSession, true);
-                   Door().AnsiMode = true;
-                   Door().AvatarMode = true;
-                 },
-                 Placed({{1, "Test Caller of Springfield at 38400 bps"}, {52, "[EMSI]"}, {59, "[PAGE ON]"},
-                         {70, "[Line: 3]"}}),
-                 Placed({{1, "Security: 10    Time: 30 mins"}, {39, "[SN]"}, {44, "[ANSI]"}, {51, "[AVT]"},
-                         {70, "[F9]=Help"}})},
-        PageCase{"RipHidesAnsiAndAvatar", 1,
-                 [] {
-                   Set(Door().ExitInfo, ei::RipMode, true);
-                   Door().AnsiMode = true;
-                   Door().AvatarMode = true;
-                 },
-                 Placed({{1, "Test Caller of Springfield at 38400 bps"}, {59, "[PAGE ON]"}, {70, "[Line: 3]"}}),
-                 Placed({{1, "Security: 10    Time: 30 mins"}, {44, "[RIP]"}, {70, "[F9]=Help"}})},
-        PageCase{"NameAndLocationCutAt57", 1,
-                 [] {
-                   Set(Door().ExitInfo, ei::UserName, std::string(35, 'N'));
-                   Set(Door().ExitInfo, ei::UserLocation, std::string(25, 'L'));
-                 },
-                 Placed({{1, std::string(35, 'N') + " of " + std::string(18, 'L')}, {59, "[PAGE ON]"},
-                         {70, "[Line: 3]"}}),
-                 Placed({{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}})},
-        PageCase{"CutAt50BesideEmsi", 1,
-                 [] {
-                   Set(Door().ExitInfo, ei::UserName, std::string(35, 'N'));
-                   Set(Door().ExitInfo, ei::UserLocation, std::string(25, 'L'));
-                   Set(Door().ExitInfo, ei::EmsiSession, true);
-                 },
-                 Placed({{1, std::string(35, 'N') + " of " + std::string(11, 'L')}, {52, "[EMSI]"},
-                         {59, "[PAGE ON]"}, {70, "[Line: 3]"}}),
-                 Placed({{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}})},
-        PageCase{"PhonesAndCalls", 2, Nothing,
-                 Placed({{1, "Voice#: 555-1234"}, {23, "Last Call    : 13:45 on 29-Dec-96  First Call : 15-Jan-95"}}),
-                 Placed({{1, "Data #: 555-9876"}, {23, "Times Called : 42"}, {48, "Age : 15"},
-                         {59, "Birthdate : 31-Dec-80"}})},
-        PageCase{"TransfersAndFlags", 3, Nothing,
-                 Placed({{1, "UpLoads: 120k, 3 files"}, {33, "Downloads: 4500k, 17 files"}}),
-                 "Flags: (A):XX------  (B):----X---  (C):--------  (D):-------X"},
-        PageCase{"SystemAndEvent", 4,
-                 [] {
-                   Set(Door().ExitInfo, ei::EventStatus, 1);
-                   Set(Door().ExitInfo, ei::EventStartTime, "03:00");
-                   Set(Door().ExitInfo, ei::EventErrorLevel, 99);
-                 },
-                 Placed({{1, "Last Caller: Previous One    Total System Calls : 12345"}, {68, "[Time:14:07]"}}),
-                 "Next Event: 03:00, errlvl: 99, Com: Nice guy"},
-        PageCase{"NoEventNoComment", 4, [] { Set(Door().ExitInfo, ei::UserComment, " \t "); },
-                 Placed({{1, "Last Caller: Previous One    Total System Calls : 12345"}, {68, "[Time:14:07]"}}),
-                 "Next Event: none, errlvl: 0"},
-        PageCase{"MessagesLanguageAndHandle", 5, Nothing,
-                 Placed({{1, "Msgs posted    : 7"}, {30, "Highread : 250"}, {59, "English"}, {68, "Group : 2"}}),
-                 Placed({{1, "Netmail credit : 100"}, {30, "Handle   : Tester"}})},
-        PageCase{"NoEmsi", 7, Nothing, "No EMSI session", ""},
-        PageCase{"EmsiVersionMovesDown", 7,
-                 [] {
-                   Set(Door().ExitInfo, ei::EmsiSession, true);
-                   Set(Door().ExitInfo, ei::EmsiSoftware, "Front Door 2.12");
-                   Set(Door().ExitInfo, ei::EmsiRequests, "PUA,HAT");
-                 },
-                 "EMSI software: Front Door", Placed({{1, "EMSI requests: 2.12"}, {73, "PUA,HAT"}})},
-        PageCase{"EmsiSoftwareWithoutBlank", 7,
-                 [] {
-                   Set(Door().ExitInfo, ei::EmsiSession, true);
-                   Set(Door().ExitInfo, ei::EmsiSoftware, "Mystic");
-                   Set(Door().ExitInfo, ei::EmsiRequests, "PUA");
-                 },
-                 "EMSI software: Mystic", Placed({{1, "EMSI requests:"}, {77, "PUA"}})},
-        PageCase{"BlankPage", 8, Nothing, "", ""},
-        PageCase{"Help", 9, Nothing,
-                 "ALT: [C]hat [E]dit [J]Dos shell [H]angup [L]ockOut [N]extOn [Q]uit to BBS",
-                 "    [S]ecurity [O]verride Paging  \x18-Inc Time \x19-Dec Time  [F1]-[F7]=Extra Stats"}),
-    [](const auto& p) { return std::string(p.param.title); });
+INSTANTIATE_TEST_SUITE_P(Layouts, StatusPages, ::testing::ValuesIn(kPageCases),
+                         [](const auto& p) { return std::string(p.param.title); });
+
+// The caller's name and place on page one are cut to fit before the line's marks: at column
+// 57, or at 50 beside the EMSI mark.
+TEST_F(StatusLine, TheNameAndLocationAreCutBeforeTheMarks) {
+  const std::string name(35, 'N');
+  Set(Info(), ei::UserName, name);
+  Set(Info(), ei::UserLocation, std::string(25, 'L'));
+  ShowStatusPage(1);
+  EXPECT_EQ(Row(24), Placed({{1, name}, {36, " of "}, {40, std::string(18, 'L')}, {59, "[PAGE ON]"},
+                             {70, "[Line: 3]"}}));
+  EXPECT_EQ(Row(25), Placed({{1, "Security: 10    Time: 30 mins"}, {70, "[F9]=Help"}}));
+  Set(Info(), ei::EmsiSession, true);
+  ShowStatusPage(11);
+  EXPECT_EQ(Row(24), Placed({{1, name}, {36, " of "}, {40, std::string(11, 'L')}, {52, "[EMSI]"},
+                             {59, "[PAGE ON]"}, {70, "[Line: 3]"}}));
+}
 
 TEST_F(StatusLine, PageSixIsTwoCentredLines) {
   ShowStatusPage(6);
