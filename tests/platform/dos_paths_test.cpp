@@ -14,7 +14,7 @@ using platform::HostFileSystem;
 
 struct MappingCase {
   const char* dos_path;
-  std::optional<std::string> native;
+  const char* native;  // nullptr: no Linux path
 };
 
 // Parameterised cases are reported by name, not as a dump of their bytes.
@@ -27,32 +27,35 @@ TEST_P(PathMapping, MapsWithoutLookingAtTheDisk) {
                                                   {"KOVI_DRIVE_D", "/mnt/d/"},
                                                   {"KOVI_DRIVE_F", "relative/dir"},
                                                   {"KOVI_DRIVE_G", ""}}));
-  EXPECT_EQ(files.ToNative(GetParam().dos_path), GetParam().native) << GetParam().dos_path;
+  const MappingCase& c = GetParam();
+  const std::optional<std::string> native = c.native ? std::optional<std::string>(c.native) : std::nullopt;
+  EXPECT_EQ(files.ToNative(c.dos_path), native) << c.dos_path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PathMapping,
-    ::testing::Values(
-        MappingCase{"C:\\RA\\Config.RA", "/srv/bbs/RA/Config.RA"},
-        MappingCase{"c:/ra/x", "/srv/bbs/ra/x"},
-        MappingCase{"C:\\RA/NODE1\\\\x", "/srv/bbs/RA/NODE1/x"},
-        MappingCase{"C:", "/srv/bbs"},
-        MappingCase{"C:\\", "/srv/bbs"},
-        MappingCase{"C:RA\\X", "/srv/bbs/RA/X"},
-        MappingCase{"C:\\RA\\.\\NODE1\\", "/srv/bbs/RA/NODE1"},
-        MappingCase{"C:\\RA\\..\\..\\..\\X", "/srv/bbs/X"},  // never above the drive
-        MappingCase{"D:\\FILES", "/mnt/d/FILES"},
-        MappingCase{"E:\\X", std::nullopt},  // not mapped
-        MappingCase{"F:\\X", std::nullopt},  // mapped to a relative directory
-        MappingCase{"G:\\X", std::nullopt},  // mapped to nothing
-        MappingCase{"Config.RA", "/home/node1/Config.RA"},
-        MappingCase{"..\\RA/x", "/home/RA/x"},
-        MappingCase{"../../../x", "/x"},
-        MappingCase{"", "/home/node1"},
-        MappingCase{".", "/home/node1"},
-        MappingCase{"/etc/ra/x", "/etc/ra/x"},
-        MappingCase{"\\tmp\\x", "/tmp/x"}),
-    kovi::testing::NumberedCaseName());
+const MappingCase kMappingCases[] = {
+    {"C:\\RA\\Config.RA", "/srv/bbs/RA/Config.RA"},
+    {"c:/ra/x", "/srv/bbs/ra/x"},
+    {"C:\\RA/NODE1\\\\x", "/srv/bbs/RA/NODE1/x"},
+    {"C:", "/srv/bbs"},
+    {"C:\\", "/srv/bbs"},
+    {"C:RA\\X", "/srv/bbs/RA/X"},
+    {"C:\\RA\\.\\NODE1\\", "/srv/bbs/RA/NODE1"},
+    {"C:\\RA\\..\\..\\..\\X", "/srv/bbs/X"},  // never above the drive
+    {"D:\\FILES", "/mnt/d/FILES"},
+    {"E:\\X", nullptr},  // not mapped
+    {"F:\\X", nullptr},  // mapped to a relative directory
+    {"G:\\X", nullptr},  // mapped to nothing
+    {"Config.RA", "/home/node1/Config.RA"},
+    {"..\\RA/x", "/home/RA/x"},
+    {"../../../x", "/x"},
+    {"", "/home/node1"},
+    {".", "/home/node1"},
+    {"/etc/ra/x", "/etc/ra/x"},
+    {"\\tmp\\x", "/tmp/x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PathMapping, ::testing::ValuesIn(kMappingCases),
+                         kovi::testing::NumberedCaseName());
 
 struct FullPathCase {
   const char* given;
@@ -69,24 +72,26 @@ TEST_P(FullPathTable, KeepsSpellingAndSeparators) {
   EXPECT_EQ(files.FullPath(GetParam().given), GetParam().full) << GetParam().given;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FullPathTable,
-    ::testing::Values(FullPathCase{"EXITINFO.BBS", "/home/node1/EXITINFO.BBS"},
-                      FullPathCase{"RA\\Node1\\", "/home/node1/RA\\Node1\\"},
-                      FullPathCase{"..\\RA\\X", "/home/RA\\X"},
-                      FullPathCase{"RA\\..\\X", "/home/node1/X"},
-                      FullPathCase{".\\", "/home/node1/"},
-                      FullPathCase{"", "/home/node1"},
-                      FullPathCase{"C:\\RA\\", "C:\\RA\\"},
-                      FullPathCase{"C:RA", "C:\\RA"},
-                      FullPathCase{"C:ra/x", "C:/ra/x"},
-                      FullPathCase{"C:", "C:\\"},
-                      FullPathCase{"/srv/x/../y", "/srv/x/../y"}),
-    kovi::testing::NumberedCaseName());
+const FullPathCase kFullPathCases[] = {
+    {"EXITINFO.BBS", "/home/node1/EXITINFO.BBS"},
+    {"RA\\Node1\\", "/home/node1/RA\\Node1\\"},
+    {"..\\RA\\X", "/home/RA\\X"},
+    {"RA\\..\\X", "/home/node1/X"},
+    {".\\", "/home/node1/"},
+    {"", "/home/node1"},
+    {"C:\\RA\\", "C:\\RA\\"},
+    {"C:RA", "C:\\RA"},
+    {"C:ra/x", "C:/ra/x"},
+    {"C:", "C:\\"},
+    {"/srv/x/../y", "/srv/x/../y"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FullPathTable, ::testing::ValuesIn(kFullPathCases),
+                         kovi::testing::NumberedCaseName());
 
 // On-disk lookup: each component exactly first, then without regard to case.
 struct ResolveCase {
-  std::vector<std::string> on_disk;  // files created under the drive root
+  const char* on_disk[2];  // files created under the drive root
   const char* asked;
   const char* found;  // relative to the drive root
 };
@@ -98,26 +103,29 @@ class ResolveTable : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveTable, MatchesEachComponent) {
   const TempDir dir;
-  for (const std::string& file : GetParam().on_disk) dir.WriteFile(file, "x");
+  for (const char* file : GetParam().on_disk) {
+    if (file != nullptr) dir.WriteFile(file, "x");
+  }
   const HostFileSystem files(dir.str(), EnvOf({{"KOVI_DRIVE_C", dir.str()}}));
   EXPECT_EQ(files.Resolve(GetParam().asked), dir.Sub(GetParam().found)) << GetParam().asked;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ResolveTable,
-    ::testing::Values(
-        ResolveCase{{"RA/CONFIG.RA"}, "C:\\RA\\Config.RA", "RA/CONFIG.RA"},
-        ResolveCase{{"RA/CONFIG.RA"}, "c:/ra/config.ra", "RA/CONFIG.RA"},
-        ResolveCase{{"ra/Config.Ra"}, "C:\\RA\\CONFIG.RA", "ra/Config.Ra"},
-        ResolveCase{{"ra/Config.Ra"}, "Ra\\cOnFiG.rA", "ra/Config.Ra"},
-        // The exact name wins; among case variants the smallest name is taken.
-        ResolveCase{{"CONFIG.RA", "config.ra"}, "config.ra", "config.ra"},
-        ResolveCase{{"CONFIG.RA", "config.ra"}, "Config.Ra", "CONFIG.RA"},
-        // Names that exist in no case keep the given spelling, from there on.
-        ResolveCase{{"RA/x"}, "C:\\ra\\NewDir\\File.Txt", "RA/NewDir/File.Txt"},
-        ResolveCase{{"RA/x"}, "C:\\Missing\\RA", "Missing/RA"},
-        ResolveCase{{"RA/NODE1/x"}, "c:\\ra\\node1\\..\\Node1\\X", "RA/NODE1/x"}),
-    kovi::testing::NumberedCaseName());
+const ResolveCase kResolveCases[] = {
+    {{"RA/CONFIG.RA"}, "C:\\RA\\Config.RA", "RA/CONFIG.RA"},
+    {{"RA/CONFIG.RA"}, "c:/ra/config.ra", "RA/CONFIG.RA"},
+    {{"ra/Config.Ra"}, "C:\\RA\\CONFIG.RA", "ra/Config.Ra"},
+    {{"ra/Config.Ra"}, "Ra\\cOnFiG.rA", "ra/Config.Ra"},
+    // The exact name wins; among case variants the smallest name is taken.
+    {{"CONFIG.RA", "config.ra"}, "config.ra", "config.ra"},
+    {{"CONFIG.RA", "config.ra"}, "Config.Ra", "CONFIG.RA"},
+    // Names that exist in no case keep the given spelling, from there on.
+    {{"RA/x"}, "C:\\ra\\NewDir\\File.Txt", "RA/NewDir/File.Txt"},
+    {{"RA/x"}, "C:\\Missing\\RA", "Missing/RA"},
+    {{"RA/NODE1/x"}, "c:\\ra\\node1\\..\\Node1\\X", "RA/NODE1/x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ResolveTable, ::testing::ValuesIn(kResolveCases),
+                         kovi::testing::NumberedCaseName());
 
 TEST(Resolve, UnmappedDriveIsNothing) {
   const HostFileSystem files("/tmp", EnvOf({}));
