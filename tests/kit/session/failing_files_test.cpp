@@ -1,17 +1,15 @@
-// The BBS's other files on a failing disk: the BBS log gets whole lines or none, the
-// activity file is whole or absent, and the caller's USERON.BBS entry is kept whole, with
-// the sysop told on standard error each time.
+// The BBS's other files on a failing disk: the BBS log gets whole lines or none and the
+// activity file is whole or absent, with the sysop told on standard error each time. The
+// caller's USERON.BBS entry on a failing disk is tested beside it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "kit/files/bbs_log.h"
-#include "kit/session/drop_files.h"
-#include "kit/session/halt.h"
 #include "kit/session/open_session.h"
-#include "tests/harness/bbs_records.h"
 #include "tests/harness/door_session.h"
 #include "tests/kit/session/failing_disk.h"
 
@@ -30,7 +28,8 @@ namespace fs = std::filesystem;
 
 struct LogFault {
   const char* name;
-  FileFaultRule rule;
+  FileFault fault;   // on RA.LOG
+  std::size_t room;  // NoSpace and WriteError: the bytes that still go through
   bool lands;
   friend void PrintTo(const LogFault& c, std::ostream* os) { *os << c.name; }
 };
@@ -41,7 +40,7 @@ TEST_P(LogOnAFailingDisk, GetsWholeLinesOrNone) {
   DoorSession s;
   s.Install();
   DoorSession::WriteFile(s.SystemDir() / "RA.LOG", "> 05-Mar 09:59:00 RA01 Earlier line\r\n");
-  fault = GetParam().rule;
+  fault = FileFaultRule{GetParam().fault, "RA.LOG", GetParam().room};
   const int code = s.Run([] {
     OpenThenFail();
     BbsLog("Carrier lost.");
@@ -57,18 +56,21 @@ TEST_P(LogOnAFailingDisk, GetsWholeLinesOrNone) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, LogOnAFailingDisk,
-    ::testing::Values(LogFault{"DiskFull", {FileFault::NoSpace, "RA.LOG"}, false},
-                      LogFault{"DiskFillsMidLine", {FileFault::NoSpace, "RA.LOG", 12}, false},
-                      LogFault{"DiskFailsMidLine", {FileFault::WriteError, "RA.LOG", 20}, false},
-                      LogFault{"ShortWrites", {FileFault::ShortWrite, "RA.LOG"}, true},
-                      LogFault{"InterruptedCalls", {FileFault::Interrupted, "RA.LOG"}, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+const LogFault kLogFaults[] = {
+    {"DiskFull", FileFault::NoSpace, 0, false},
+    {"DiskFillsMidLine", FileFault::NoSpace, 12, false},
+    {"DiskFailsMidLine", FileFault::WriteError, 20, false},
+    {"ShortWrites", FileFault::ShortWrite, 0, true},
+    {"InterruptedCalls", FileFault::Interrupted, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, LogOnAFailingDisk, ::testing::ValuesIn(kLogFaults),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct ActivityFault {
   const char* name;
-  FileFaultRule rule;
+  FileFault fault;   // on UserDoes.1
+  std::size_t room;  // NoSpace: the bytes that still go through
   bool lands;
   friend void PrintTo(const ActivityFault& c, std::ostream* os) { *os << c.name; }
 };
@@ -80,7 +82,7 @@ TEST_P(ActivityOnAFailingDisk, IsWholeOrAbsent) {
   Set(s.config, config_ra::MultiNodeSystem, 1);
   s.Install();
   DoorSession::WriteImage(s.NodeDir() / "EXITINFO.BBS", s.exit_info);
-  s.Sim().FileFaults().Add(GetParam().rule);
+  s.Sim().FileFaults().Add(FileFaultRule{GetParam().fault, "UserDoes.1", GetParam().room});
   static std::string seen;
   seen = "unread";
   static fs::path file;
@@ -95,57 +97,15 @@ TEST_P(ActivityOnAFailingDisk, IsWholeOrAbsent) {
       << s.Sim().DiagnosticText();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ActivityOnAFailingDisk,
-    ::testing::Values(ActivityFault{"DiskFull", {FileFault::NoSpace, "UserDoes.1"}, false},
-                      ActivityFault{"DiskFillsMidLine", {FileFault::NoSpace, "UserDoes.1", 10}, false},
-                      ActivityFault{"ShortWrites", {FileFault::ShortWrite, "UserDoes.1"}, true},
-                      ActivityFault{"InterruptedCalls", {FileFault::Interrupted, "UserDoes.1"}, true}),
-    [](const auto& p) { return std::string(p.param.name); });
-
-struct UserOnFault {
-  const char* name;
-  FileFaultRule rule;
-  bool lands;
-  friend void PrintTo(const UserOnFault& c, std::ostream* os) { *os << c.name; }
+const ActivityFault kActivityFaults[] = {
+    {"DiskFull", FileFault::NoSpace, 0, false},
+    {"DiskFillsMidLine", FileFault::NoSpace, 10, false},
+    {"ShortWrites", FileFault::ShortWrite, 0, true},
+    {"InterruptedCalls", FileFault::Interrupted, 0, true},
 };
 
-class UserOnOnAFailingDisk : public ::testing::TestWithParam<UserOnFault> {};
-
-TEST_P(UserOnOnAFailingDisk, KeepsEveryEntryWholeAndSaysSo) {
-  DoorSession s;
-  s.Install();
-  const std::string others = testing::RecordFile({testing::UserOnEntry("Another Caller", 1)});
-  const std::string mine = testing::RecordFile({testing::UserOnEntry("Test Caller", 2, 7)});
-  DoorSession::WriteFile(s.SystemDir() / "USERON.BBS", others + mine);
-  fault = GetParam().rule;
-  const int code = s.Run([] {
-    OpenThenFail();
-    Set(Door().ExitInfo, exit_info::UserHandle, "New Handle");
-    UpdateUserOn();
-    Sim().FileFaults().Clear();
-    EXPECT_TRUE(Door().SessionOpen) << "the session goes on";
-  });
-  const std::string after = DoorSession::ReadFile(s.SystemDir() / "USERON.BBS");
-  ASSERT_EQ(after.size(), others.size() + mine.size());
-  EXPECT_EQ(after.substr(0, others.size()), others);
-  if (GetParam().lands) {
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(Has(after.substr(others.size()), "New Handle"));
-    return;
-  }
-  EXPECT_EQ(code, failure::kDiskWrite);
-  EXPECT_EQ(after.substr(others.size()), mine) << "the caller's entry is half-written";
-  EXPECT_TRUE(Has(s.Sim().DiagnosticText(), "\xFE Error while writing: C:\\RA\\UserOn.BBS\n"));
-  EXPECT_TRUE(Has(s.LogText(), "Error while writing: C:\\RA\\UserOn.BBS; the caller's entry is not updated.\r\n"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UserOnOnAFailingDisk,
-    ::testing::Values(UserOnFault{"DiskFailsMidEntry", {FileFault::WriteError, "USERON.BBS", 100, 1}, false},
-                      UserOnFault{"ShortWrites", {FileFault::ShortWrite, "USERON.BBS"}, true},
-                      UserOnFault{"InterruptedCalls", {FileFault::Interrupted, "USERON.BBS"}, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, ActivityOnAFailingDisk, ::testing::ValuesIn(kActivityFaults),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kovi

@@ -1,7 +1,8 @@
 // Handing the session back on a failing disk: EXITINFO.BBS is either written whole or left
 // as it was, the sysop is told on standard error, on the console, in the log and by the
-// exit code, and nothing is reported as a success it was not. The BBS log, the activity
-// file and USERON.BBS on a failing disk are in failing_files_test.cpp.
+// exit code, and nothing is reported as a success it was not. The BBS log and the activity
+// file on a failing disk are in failing_files_test.cpp, USERON.BBS in
+// failing_useron_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
