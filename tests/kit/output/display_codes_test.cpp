@@ -1,145 +1,70 @@
-// The display-code and macro interpreter, driven through the door's whole text pipeline:
-// what the caller receives, what the local screen shows, the colour and the cursor.
+// The display codes and the macros that insert a value, driven through the door's whole
+// text pipeline: what the caller receives, what the local screen shows, the colour and the
+// cursor. The macros that read files, run a command, wait or hang up are tested beside it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "kit/input/keys.h"
-#include "kit/output/output_channel.h"
 #include "kit/output/text_output.h"
-#include "kit/session/config_ra.h"
 #include "kit/session/door_state.h"
 #include "kit/session/exit_info.h"
-#include "kit/session/halt.h"
-#include "platform/sim/sim_platform.h"
+#include "tests/kit/output/display_codes_support.h"
 #include "tests/kit/output/emulation_rig.h"
 
 namespace kovi {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::DisplayCodes;
+using testing::Emu;
 using testing::Visible;
-
-enum class Emu : std::uint8_t { Plain, Ansi, Avatar };
-
-fs::path FreshDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "kovi-codes-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
-// An open session with a caller on a simulated line and no status line, started in a
-// directory of its own that is also the work directory; RA\ below it is the system
-// directory and MSG\ the message base.
-class DisplayCodes : public ::testing::Test {
- protected:
-  DisplayCodes() : dir_(FreshDirectory()), sim_(dir_.string()) {
-    fs::create_directories(dir_ / "RA");
-    fs::create_directories(dir_ / "MSG");
-    ResetDoorState(sim_);
-    sim_.ConnectLine();
-    DoorState& d = Door();
-    d.FossilPort = 0;
-    d.ComPortNumber = 1;
-    d.SessionOpen = true;
-    d.DoorDeviceInstalled = true;
-    d.WorkDir = dir_.string() + "/";
-    d.StartDir = dir_.string();
-    d.SystemDir = (dir_ / "RA").string() + "/";
-    d.ExitInfoPath = (dir_ / "EXITINFO.BBS").string();
-    Set(d.ConfigImage, config_ra::MessageBaseDir, (dir_ / "MSG").string());
-    Set(d.ExitInfo, exit_info::StatusLinePage, 10);
-    Set(d.ExitInfo, exit_info::TimeLimit, 30);
-    Set(d.ExitInfo, exit_info::UserName, "Anna Bell");
-  }
-  ~DisplayCodes() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  static void Emulation(Emu e) {
-    Door().AnsiMode = e == Emu::Ansi;
-    Door().AvatarMode = e == Emu::Avatar;
-  }
-  std::string Sent() { return Visible(sim_.Line().TakeSent()); }
-  // Every character on the local screen other than a blank, in reading order.
-  std::string Drawn() {
-    std::string drawn;
-    for (int y = 1; y <= platform::ConsoleGrid::kRows; ++y) {
-      for (char ch : sim_.Console().RowText(y)) {
-        if (ch != ' ') drawn += ch;
-      }
-    }
-    return Visible(drawn);
-  }
-  void WriteFile(const fs::path& relative, std::string_view bytes) {
-    std::ofstream out(dir_ / relative, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  // What one write of `text` gives the caller.
-  std::string Gives(std::string_view text) {
-    sim_.Line().TakeSent();
-    DoorWrite(text);
-    return Sent();
-  }
-
-  fs::path dir_;
-  platform::SimPlatform sim_;
-};
 
 struct CodeCase {
   const char* what;
   Emu emu;
-  std::vector<std::string> writes;  // each a write statement of its own
-  std::string sent;                 // control bytes as <hex>
-  std::string drawn;                // what the local screen shows, blanks left out
-  std::uint8_t attr;                // TextAttr afterwards
-  int x, y;                         // the cursor afterwards
+  const char* writes[2];  // each a write statement of its own; the second may be absent
+  const char* sent;       // control bytes as <hex>
+  const char* drawn;      // what the local screen shows, blanks left out
+  std::uint8_t attr;      // TextAttr afterwards
+  int x, y;               // the cursor afterwards
 };
 
-const std::vector<CodeCase>& CodeCases() {
-  static const std::vector<CodeCase> cases = {
-      {"doubled back-quote", Emu::Plain, {"``"}, "`", "`", 7, 2, 1},
-      {"back-quote and a space", Emu::Plain, {"` x"}, "` x", "`x", 7, 4, 1},
-      {"rejected at the second letter", Emu::Plain, {"`Hello"}, "`Hello", "`Hello", 7, 7, 1},
-      {"unknown letter", Emu::Plain, {"`Z1:"}, "`Z1:", "`Z1:", 7, 5, 1},
-      {"colon without a letter", Emu::Plain, {"`:a"}, "`:a", "`:a", 7, 4, 1},
-      {"left without its colon", Emu::Plain, {"`F12 a"}, "`F12 a", "`F12a", 7, 7, 1},
-      {"lower-case letter", Emu::Ansi, {"`f8:"}, "<1B>[1;30m", "", 0x08, 1, 1},
-      {"upper-case letter", Emu::Ansi, {"`F8:"}, "<1B>[1;30m", "", 0x08, 1, 1},
-      {"foreground with blink", Emu::Ansi, {"`F20:"}, "<1B>[5;31m", "", 0x84, 1, 1},
-      {"attribute in plain mode", Emu::Plain, {"`A30:"}, "", "", 7, 1, 1},
-      {"attribute with ANSI", Emu::Ansi, {"`A31:"}, "<1B>[1;44m", "", 0x1F, 1, 1},
-      {"foreground in plain mode", Emu::Plain, {"`F3:"}, "", "", 3, 1, 1},
-      {"background", Emu::Ansi, {"`B1:"}, "<1B>[44m", "", 0x17, 1, 1},
-      {"high and low video", Emu::Ansi, {"`H:", "`l:"}, "<1B>[1m<1B>[0m", "", 7, 1, 1},
-      {"clear to end of line", Emu::Ansi, {"`E:"}, "<1B>[K", "", 7, 1, 1},
-      {"clear screen", Emu::Ansi, {"abc`s:"}, "abc:<08> <08><1B>[0;36m<1B>[2J<1B>[H", "", 3, 1, 1},
-      {"centre code inside a write", Emu::Plain, {"ab`C:cd"}, "abcd", "abcd", 7, 5, 1},
-      {"column relative", Emu::Ansi, {"`G10,5:`X+5:"}, "<1B>[5;10H<1B>[5C", "", 7, 15, 5},
-      {"column far left", Emu::Ansi, {"`G10,5:", "`X-99:"}, "<1B>[5;10H<1B>[5H", "", 7, 1, 5},
-      {"column 0 on a plain terminal", Emu::Plain, {"`G5,1:", "`X0:"}, "    <08><08><08><08>", "", 7, 1, 1},
-      {"row relative", Emu::Ansi, {"`G10,5:`Y-1:"}, "<1B>[5;10H<1B>[1A", "", 7, 10, 4},
-      {"row far up", Emu::Ansi, {"`G10,5:`G+0,-50:"}, "<1B>[5;10H<1B>[4A", "", 7, 10, 1},
-      {"pair without a comma", Emu::Ansi, {"`G10,5:`G7:"}, "<1B>[5;10H<1B>[;7H", "", 7, 7, 1},
-      {"code over ten characters", Emu::Ansi, {"`G5,5:", "`G+10,+100:"}, "<1B>[5;5H<1B>[15;15H", "", 7, 15, 15},
-      {"code split over two writes", Emu::Ansi, {"`G1,", "23:"}, "<1B>[23H", "", 7, 1, 23},
-      {"repeat count 0", Emu::Plain, {"`D45,0:"}, "", "", 7, 1, 1},
-      {"repeat without a comma", Emu::Plain, {"`D45:"}, "", "", 7, 1, 1},
-      {"repeat with AVATAR", Emu::Avatar, {"`D45,5:"}, "<19>-<05>", "-----", 7, 6, 1},
-      {"repeat on a plain terminal", Emu::Plain, {"`D45,3:"}, "---", "---", 7, 4, 1},
-  };
-  return cases;
-}
+const CodeCase kCodeCases[] = {
+    {"doubled back-quote", Emu::Plain, {"``"}, "`", "`", 7, 2, 1},
+    {"back-quote and a space", Emu::Plain, {"` x"}, "` x", "`x", 7, 4, 1},
+    {"rejected at the second letter", Emu::Plain, {"`Hello"}, "`Hello", "`Hello", 7, 7, 1},
+    {"unknown letter", Emu::Plain, {"`Z1:"}, "`Z1:", "`Z1:", 7, 5, 1},
+    {"colon without a letter", Emu::Plain, {"`:a"}, "`:a", "`:a", 7, 4, 1},
+    {"left without its colon", Emu::Plain, {"`F12 a"}, "`F12 a", "`F12a", 7, 7, 1},
+    {"lower-case letter", Emu::Ansi, {"`f8:"}, "<1B>[1;30m", "", 0x08, 1, 1},
+    {"upper-case letter", Emu::Ansi, {"`F8:"}, "<1B>[1;30m", "", 0x08, 1, 1},
+    {"foreground with blink", Emu::Ansi, {"`F20:"}, "<1B>[5;31m", "", 0x84, 1, 1},
+    {"attribute in plain mode", Emu::Plain, {"`A30:"}, "", "", 7, 1, 1},
+    {"attribute with ANSI", Emu::Ansi, {"`A31:"}, "<1B>[1;44m", "", 0x1F, 1, 1},
+    {"foreground in plain mode", Emu::Plain, {"`F3:"}, "", "", 3, 1, 1},
+    {"background", Emu::Ansi, {"`B1:"}, "<1B>[44m", "", 0x17, 1, 1},
+    {"high and low video", Emu::Ansi, {"`H:", "`l:"}, "<1B>[1m<1B>[0m", "", 7, 1, 1},
+    {"clear to end of line", Emu::Ansi, {"`E:"}, "<1B>[K", "", 7, 1, 1},
+    {"clear screen", Emu::Ansi, {"abc`s:"}, "abc:<08> <08><1B>[0;36m<1B>[2J<1B>[H", "", 3, 1, 1},
+    {"centre code inside a write", Emu::Plain, {"ab`C:cd"}, "abcd", "abcd", 7, 5, 1},
+    {"column relative", Emu::Ansi, {"`G10,5:`X+5:"}, "<1B>[5;10H<1B>[5C", "", 7, 15, 5},
+    {"column far left", Emu::Ansi, {"`G10,5:", "`X-99:"}, "<1B>[5;10H<1B>[5H", "", 7, 1, 5},
+    {"column 0 on a plain terminal", Emu::Plain, {"`G5,1:", "`X0:"}, "    <08><08><08><08>", "", 7, 1, 1},
+    {"row relative", Emu::Ansi, {"`G10,5:`Y-1:"}, "<1B>[5;10H<1B>[1A", "", 7, 10, 4},
+    {"row far up", Emu::Ansi, {"`G10,5:`G+0,-50:"}, "<1B>[5;10H<1B>[4A", "", 7, 10, 1},
+    {"pair without a comma", Emu::Ansi, {"`G10,5:`G7:"}, "<1B>[5;10H<1B>[;7H", "", 7, 7, 1},
+    {"code over ten characters", Emu::Ansi, {"`G5,5:", "`G+10,+100:"}, "<1B>[5;5H<1B>[15;15H", "", 7, 15, 15},
+    {"code split over two writes", Emu::Ansi, {"`G1,", "23:"}, "<1B>[23H", "", 7, 1, 23},
+    {"repeat count 0", Emu::Plain, {"`D45,0:"}, "", "", 7, 1, 1},
+    {"repeat without a comma", Emu::Plain, {"`D45:"}, "", "", 7, 1, 1},
+    {"repeat with AVATAR", Emu::Avatar, {"`D45,5:"}, "<19>-<05>", "-----", 7, 6, 1},
+    {"repeat on a plain terminal", Emu::Plain, {"`D45,3:"}, "---", "---", 7, 4, 1},
+};
 
 TEST_F(DisplayCodes, BackQuoteCodes) {
-  for (const CodeCase& c : CodeCases()) {
+  for (const CodeCase& c : kCodeCases) {
     ResetDoorState(sim_);
     DoorState& d = Door();
     d.FossilPort = 0;
@@ -151,7 +76,9 @@ TEST_F(DisplayCodes, BackQuoteCodes) {
     sim_.Console().text_attr = 7;
     sim_.Console().ClrScr();
     sim_.Line().TakeSent();
-    for (const std::string& w : c.writes) DoorWrite(w);
+    for (const char* w : c.writes) {
+      if (w != nullptr) DoorWrite(w);
+    }
     EXPECT_EQ(Sent(), c.sent) << c.what;
     EXPECT_EQ(Drawn(), c.drawn) << c.what;
     EXPECT_EQ(TextAttr(), c.attr) << c.what;
@@ -163,8 +90,8 @@ TEST_F(DisplayCodes, BackQuoteCodes) {
 
 struct MacroCase {
   const char* what;
-  std::string text;
-  std::string sent;
+  const char* text;
+  const char* sent;
 };
 
 TEST_F(DisplayCodes, MacrosAndControlCharacters) {
@@ -229,7 +156,7 @@ TEST_F(DisplayCodes, UserMacroValues) {
   Set(e, exit_info::UserSex, 2);
   Set(e, exit_info::UserDefaultProtocol, 'Z');
   Set(e, exit_info::UserFileGroup, 4);
-  const std::pair<char, std::string> cases[] = {
+  const std::pair<char, const char*> cases[] = {
       {'B', "Springfield"}, {'C', "Unknown"}, {'F', "05-03-96 "}, {'I', "-----X-X"},
       {'L', "123456"},      {'U', "0"},       {'X', "ON "},       {'Y', "OFF"},
       {'(', "ON "},         {'2', "OFF"},     {'<', "DD-MM-YY"},  {'=', "OFF"},
@@ -245,7 +172,7 @@ TEST_F(DisplayCodes, UserMacroValues) {
 TEST_F(DisplayCodes, RatioMacrosNeverDivideByZero) {
   struct Case {
     std::int32_t downloads, uploads;
-    std::string ratio;
+    const char* ratio;
   };
   const Case cases[] = {
       {10, 1, "5"},
@@ -263,105 +190,6 @@ TEST_F(DisplayCodes, RatioMacrosNeverDivideByZero) {
     EXPECT_EQ(Gives("\x06?"), c.ratio) << c.downloads << " / " << c.uploads;
     EXPECT_EQ(Gives("\x06@"), c.ratio) << c.downloads << " / " << c.uploads;
   }
-}
-
-TEST_F(DisplayCodes, MessageBaseFiles) {
-  WriteFile("MSG/MsgInfo.Bbs", std::string("\x05\x00\x5a\x00\x56\x01", 6));
-  WriteFile("MSG/USERS.BBS", std::string(3 * 1016 + 20, '\0'));
-  EXPECT_EQ(Gives("\x0b" "D \x0b" "E \x0b" "c \x0bH"), "5 90 342 3");
-}
-
-TEST_F(DisplayCodes, MsgInfoTooShortForItsRecordIsADiskReadFailure) {
-  WriteFile("MSG/MSGINFO.BBS", std::string("\x05\x00", 2));
-  EXPECT_THROW(DoorWrite("\x0b" "C"), ProgramStop);
-  EXPECT_EQ(Door().FailureCode, failure::kDiskRead);
-}
-
-std::string GroupRecord(std::string_view name) {
-  std::string record(153, '\0');
-  record[2] = static_cast<char>(name.size());
-  record.replace(3, name.size(), name);
-  return record;
-}
-
-TEST_F(DisplayCodes, GroupNamesFromTheWorkDirectoryFirstThenTheSystemDirectory) {
-  WriteFile("RA/FGROUPS.RA", GroupRecord("Utilities") + GroupRecord("Games"));
-  WriteFile("RA/MGROUPS.RA", GroupRecord("Chat"));
-  WriteFile("mgroups.ra", GroupRecord("Local chat"));
-  ExitInfoImage& e = Door().ExitInfo;
-  const struct {
-    std::uint16_t file_group, msg_group;
-    std::string names;
-  } cases[] = {
-      {2, 1, "<Games|Local chat>"},
-      {1, 2, "<Utilities|>"},  // beyond the end of the file
-      {0, 0, "<|>"},
-      {3, 65535, "<|>"},
-  };
-  for (const auto& c : cases) {
-    Set(e, exit_info::UserFileGroup, c.file_group);
-    Set(e, exit_info::UserMsgGroup, c.msg_group);
-    EXPECT_EQ(Gives("<\x06#|\x06)>"), c.names) << c.file_group << " " << c.msg_group;
-  }
-}
-
-TEST_F(DisplayCodes, DisplayFileMacroShowsTheFileToTheCaller) {
-  WriteFile("HELLO.ASC", "Hello there\r\n");
-  EXPECT_EQ(Gives("<\x0b!HELLO|>"), "<Hello there<0D><0A>>");
-  EXPECT_EQ(sim_.Console().RowText(1).substr(0, 12), "<Hello there");
-}
-
-// A back-quote starts a code even while a name is being collected; the code acts and the
-// name goes on.
-TEST_F(DisplayCodes, BackQuoteInsideAFileNameStartsACode) {
-  WriteFile("HELLO.ASC", "Hi");
-  EXPECT_EQ(Gives("\x0b!HEL`F3:LO|."), "Hi.");
-  EXPECT_EQ(TextAttr(), 3);
-}
-
-TEST_F(DisplayCodes, DisplayFileMacroInsideADisplayFile) {
-  WriteFile("OUTER.ASC", "[\x0b!INNER|]");
-  WriteFile("INNER.ASC", "inner");
-  EXPECT_EQ(Gives("\x0b!OUTER|"), "[inner]");
-  EXPECT_FALSE(Door().DisplayInProgress);
-}
-
-TEST_F(DisplayCodes, CommandMacroRunsTheCommandWithTheLocalScreenSavedAndRestored) {
-  Set(Door().ConfigImage, config_ra::CommandCodesAllowed, 1);
-  // The session is handed to the program in EXITINFO.BBS and read back afterwards.
-  const ExitInfoImage& e = Door().ExitInfo;
-  WriteFile("EXITINFO.BBS", std::string_view(reinterpret_cast<const char*>(e.data()), e.size()));
-  Door().ExitInfoRead = true;
-  DoorWrite("before");
-  EXPECT_EQ(Gives("\x18prog *N arg|after"), "after");
-  ASSERT_EQ(sim_.ExecutedCommands().size(), 1u);
-  EXPECT_NE(sim_.ExecutedCommands()[0].find("prog"), std::string::npos);
-  EXPECT_NE(sim_.ExecutedCommands()[0].find("1 arg"), std::string::npos);
-  EXPECT_EQ(sim_.Console().RowText(1).substr(0, 11), "beforeafter");
-  EXPECT_TRUE(Door().CommandBuffer.empty());
-}
-
-TEST_F(DisplayCodes, WaitForEnterTakesKeysUpToTheEnterKey) {
-  sim_.Keys("ab\rc");
-  EXPECT_EQ(Gives("<\x01>"), "<>");
-  EXPECT_EQ(GetKey(), 'c');
-}
-
-TEST_F(DisplayCodes, PauseWaitsOneSecond) {
-  std::uint64_t before = sim_.ElapsedMs();
-  EXPECT_EQ(Gives("<\x17>"), "<>");
-  // Whole timer ticks of 55 ms.
-  EXPECT_NEAR(static_cast<double>(sim_.ElapsedMs() - before), 1000.0, 55.0);
-}
-
-TEST_F(DisplayCodes, HangUpMacroLowersDtrUnlessLocal) {
-  sim_.Line().SetHangUpOnDtr(false);
-  Door().LocalMode = true;
-  EXPECT_EQ(Gives("\x0bX"), "");
-  EXPECT_TRUE(sim_.Line().DtrRaised());
-  Door().LocalMode = false;
-  EXPECT_EQ(Gives("\x0bX"), "");
-  EXPECT_FALSE(sim_.Line().DtrRaised());
 }
 
 }  // namespace
