@@ -64,8 +64,8 @@ inline void Limits(kovi::ExitInfoImage& e, std::uint16_t level, std::uint16_t mi
 // What an answer changes in the caller's record; a lambda that captures nothing.
 using Change = void (*)(kovi::ExitInfoImage&);
 
-// Runs a session on a caller with every byte of EXITINFO.BBS set, and compares the file
-// afterwards with the one the BBS left plus the expected change, byte for byte.
+// After a session on a caller with every byte of EXITINFO.BBS set: compares the file with
+// the one the BBS left plus the expected change, byte for byte.
 inline void ExpectWrittenBack(kovi::testing::DoorSession& s, Change change) {
   kovi::ExitInfoImage expected = s.exit_info;
   change(expected);
