@@ -3,30 +3,20 @@
 // console on a socket a pseudo-terminal that the viewer shows and types on, with no
 // console /dev/null and the door's standard error. The real door runs on a BBS on disk
 // with the caller on its standard streams or an inherited socket; the program is a probe
-// that lists its descriptors, writes a marker and records what its input gives.
+// that lists its descriptors, writes a marker and records what its input gives. A program
+// keeping the driver, and the console in a terminal, are tested beside it.
 #include "tests/app/door_with_probe.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
-#include <vector>
+#include <utility>
 
-#include "tests/harness/bbs_on_disk.h"
+#include "tests/app/probe_report.h"
 
 namespace {
 
@@ -40,28 +30,6 @@ struct Case {
 };
 
 class ProgramConsole : public DoorWithProbe, public ::testing::WithParamInterface<Case> {};
-
-std::vector<std::string> DescriptorLines(const std::string& report) {
-  std::vector<std::string> lines;
-  for (std::size_t at = report.find("\nfd "); at != std::string::npos; at = report.find("\nfd ", at + 1)) {
-    lines.push_back(report.substr(at + 1, report.find('\n', at + 1) - at - 1));
-  }
-  return lines;
-}
-
-// Exactly descriptors 0, 1 and 2, each one of `allowed` (a prefix of the target).
-void ExpectOnlyStandardStreams(const std::string& report, const std::vector<std::string>& allowed) {
-  const std::vector<std::string> lines = DescriptorLines(report);
-  ASSERT_EQ(lines.size(), 3u) << report;
-  for (int fd = 0; fd < 3; ++fd) {
-    const std::string& line = lines[static_cast<std::size_t>(fd)];
-    const std::string head = "fd " + std::to_string(fd) + " ";
-    ASSERT_TRUE(line.starts_with(head)) << report;
-    bool fits = false;
-    for (const std::string& target : allowed) fits = fits || line.substr(head.size()).starts_with(target);
-    EXPECT_TRUE(fits) << line;
-  }
-}
 
 TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   int pair[2];
@@ -120,121 +88,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"StdioNoConsole", "stdio", Console::None}, Case{"FdNoConsole", "fd:3", Console::None},
                       Case{"StdioNoConsoleErrorsOnTheLine", "stdio", Console::None, true}),
     [](const auto& p) { return std::string(p.param.name); });
-
-// A command with "*H" (the driver kept active) reaches the caller, and only through the
-// line's descriptors: here a BBS that hands the caller over on two pipes, so 3 reads from
-// the caller and 4 writes to the caller. Its standard streams are still the console's.
-TEST_F(DoorWithProbe, AProgramKeepingTheDriverHasTheLineAsThreeAndFour) {
-  int to_door[2];
-  int from_door[2];
-  ASSERT_EQ(::pipe2(to_door, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(from_door, O_CLOEXEC), 0);
-  const pid_t door = Start(to_door[0], from_door[1], "stdio", Console::Socket);
-  ::close(to_door[0]);
-  ::close(from_door[1]);
-  Reader caller(from_door[0]);
-  Reader caller_keys(to_door[1]);
-  ASSERT_TRUE(caller.WaitFor("Back a page"));
-  Viewer viewer(socket_);
-  ASSERT_TRUE(viewer.connected());
-  ASSERT_TRUE(viewer.WaitForTag('F'));
-  viewer.Send(std::string("\0\x69", 2));  // Alt-F2
-  const std::string report = RunWhileTheCallerTypes(caller, "alt-f2", [&] { viewer.Send("sysop-typed\r"); }, &caller_keys);
-  const std::vector<std::string> fds = DescriptorLines(report);
-  ASSERT_EQ(fds.size(), 5u) << report;
-  for (int fd = 0; fd < 3; ++fd) EXPECT_TRUE(fds[static_cast<std::size_t>(fd)].starts_with("fd " + std::to_string(fd) + " /dev/pts/")) << report;
-  EXPECT_TRUE(fds[3].starts_with("fd 3 pipe:")) << report;
-  EXPECT_TRUE(fds[4].starts_with("fd 4 pipe:")) << report;
-  EXPECT_NE(report.find("\nline 3 4\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
-  EXPECT_TRUE(caller.WaitFor("LINE-MARKER"));
-  ASSERT_TRUE(viewer.WaitForTag('S')) << viewer.Tags();
-  ASSERT_TRUE(viewer.WaitForScreen("Security:", viewer.Tags().find('S'), [&] { caller.Drain(); })) << viewer.Tags();
-  viewer.Send(std::string("\0\x10", 2));  // Alt-Q
-  EXPECT_EQ(WaitForExit(door, caller), 0);
-  EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos);
-}
-
-// The door's console in a terminal: the program has that terminal, as the sysop's
-// keyboard and screen, and nothing else.
-TEST_F(DoorWithProbe, TheShellHasTheConsoleTerminal) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  int terminal = -1;
-  const pid_t door = StartInTerminal(pair[1], terminal);
-  ASSERT_GT(door, 0);
-  ::close(pair[1]);
-  Reader caller(pair[0]);
-  Reader sysop(terminal);
-  ASSERT_TRUE(caller.WaitFor("Back a page"));
-  ASSERT_TRUE(sysop.WaitFor("Back a page"));
-  sysop.Send("\x1bj");  // Alt-J
-  const std::string report = RunWhileTheCallerTypes(caller, "-", [&] { sysop.Send("sysop-typed\r"); });
-  ExpectOnlyStandardStreams(report, {"/dev/pts/"});
-  EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
-  EXPECT_TRUE(sysop.WaitFor("PROGRAM-MARKER-ERR"));
-  EXPECT_TRUE(WaitUntil([&] {
-    caller.Drain();
-    sysop.Drain(20);
-    return sysop.Got().find("Back a page", sysop.Got().find("PROGRAM-MARKER-ERR")) != std::string::npos;
-  })) << "the door's screen came back";
-  sysop.Send("\x1bq");  // Alt-Q
-  EXPECT_EQ(WaitForExit(door, caller), 0);
-  EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos);
-  EXPECT_EQ(ReadFile(Report()).find("CALLER-TYPED"), std::string::npos);
-}
-
-// The sysop in a terminal running norvel-view: the door's screen, then Alt-J; the
-// program's output appears in the sysop's terminal and what the sysop types reaches the
-// program; the door's screen comes back. A second viewer meanwhile is told who watches.
-TEST_F(DoorWithProbe, TheSysopUsesTheShellThroughTheViewer) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  const pid_t door = Start(pair[1], "stdio", Console::Socket);
-  ::close(pair[1]);
-  Reader caller(pair[0]);
-  ASSERT_TRUE(caller.WaitFor("Back a page"));
-
-  int terminal = -1;
-  winsize size{25, 80, 0, 0};
-  const pid_t view = ::forkpty(&terminal, nullptr, nullptr, &size);
-  if (view == 0) {
-    ::setenv("TERM", "xterm", 1);
-    const std::string program = std::string(KOVI_BINARY_DIR) + "/tools/norvel-view";
-    ::execl(program.c_str(), program.c_str(), socket_.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ASSERT_GT(view, 0);
-  Reader sysop(terminal);
-  ASSERT_TRUE(sysop.WaitFor("System rules"));
-
-  const std::string other = std::string(KOVI_BINARY_DIR) + "/tools/norvel-view --snapshot " + socket_ + " 2>&1";
-  FILE* snapshot = ::popen(other.c_str(), "r");
-  ASSERT_NE(snapshot, nullptr);
-  char said[256] = {};
-  const std::size_t n = std::fread(said, 1, sizeof said - 1, snapshot);
-  EXPECT_NE(::pclose(snapshot), 0);
-  EXPECT_EQ(std::string(said, n), "norvel-view: another viewer is attached (process " + std::to_string(view) + ")\n");
-
-  sysop.Send("\x1bj");  // Alt-J
-  const std::string report = RunWhileTheCallerTypes(caller, "-", [&] { sysop.Send("sysop-typed\r"); });
-  EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
-  EXPECT_TRUE(sysop.WaitFor("PROGRAM-MARKER-ERR"));
-  EXPECT_TRUE(sysop.WaitFor("sysop-typed"));  // the program's terminal echoes
-  const std::size_t after_program = sysop.Got().find("sysop-typed");
-  EXPECT_TRUE(WaitUntil([&] {
-    caller.Drain();
-    sysop.Drain(20);
-    return sysop.Got().find("Back a page", after_program) != std::string::npos;
-  })) << "the door's screen came back";
-
-  sysop.Send("\x1bq");  // Alt-Q
-  EXPECT_EQ(WaitForExit(door, caller), 0);
-  int status = -1;
-  EXPECT_TRUE(WaitUntil([&] { return ::waitpid(view, &status, WNOHANG) == view; }));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos);
-  EXPECT_EQ(ReadFile(Report()).find("CALLER-TYPED"), std::string::npos);
-}
 
 }  // namespace
