@@ -1,6 +1,7 @@
 // A BBS on disk whose sysop's commands run the probe program, with the real door started on
 // it: the caller at the other end of a socket or pipes, the console on a socket, in a
-// terminal or absent. Shared by the tests of programs the door runs.
+// terminal or absent. Shared by the tests of programs the door runs; the bodies are in
+// door_with_probe.cpp, compiled once for all of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,42 +32,19 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadFile(const fs::path& path);
 
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-  for (auto give_up = Clock::now() + limit; Clock::now() < give_up;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return done();
-}
+// Whether `done` comes true within `limit`, looking every 20 ms.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s);
 
 // Whatever arrives on a descriptor, read as it comes.
 class Reader {
  public:
   explicit Reader(int fd) : fd_(fd) {}
-  ~Reader() { ::close(fd_); }
-  void Drain(int wait_ms = 0) {
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, wait_ms) <= 0) return;
-      char buffer[8192];
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-      if (n <= 0) return;
-      got_.append(buffer, static_cast<std::size_t>(n));
-      wait_ms = 0;
-    }
-  }
-  bool WaitFor(const std::string& text) {
-    return WaitUntil([&] {
-      Drain(20);
-      return got_.find(text) != std::string::npos;
-    });
-  }
-  void Send(const std::string& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  ~Reader();
+  void Drain(int wait_ms = 0);
+  bool WaitFor(const std::string& text);
+  void Send(const std::string& bytes);
   int fd() const { return fd_; }
   const std::string& Got() const { return got_; }
 
@@ -79,49 +57,16 @@ class Reader {
 // a screen ('F'), program output ('P'), the start of a program ('S') or a refusal ('B').
 class Viewer {
  public:
-  explicit Viewer(const std::string& path) {
-    fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size());
-    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
-  }
-  ~Viewer() { ::close(fd_); }
+  explicit Viewer(const std::string& path);
+  ~Viewer();
   bool connected() const { return connected_; }
-  void Receive(int wait_ms) {
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, wait_ms) <= 0) return;
-      std::string message(8192, '\0');
-      const ssize_t n = ::recv(fd_, message.data(), message.size(), 0);
-      if (n <= 0) return;
-      message.resize(static_cast<std::size_t>(n));
-      tags_ += message[0];
-      if (message[0] == 'P') program_output_ += message.substr(1);
-      if (message[0] == 'F') {
-        screen_.clear();
-        for (std::size_t i = 1; i < message.size() && i <= 4000; i += 2) screen_ += message[i];
-      }
-      wait_ms = 0;
-    }
-  }
+  void Receive(int wait_ms);
   // Waits until a message with `tag` has come after the first `after` messages.
-  bool WaitForTag(char tag, std::size_t after = 0) {
-    return WaitUntil([&] {
-      Receive(20);
-      return tags_.find(tag, after) != std::string::npos;
-    });
-  }
+  bool WaitForTag(char tag, std::size_t after = 0);
   // Waits until a screen showing `text` has come after the first `after` messages, doing
   // `meanwhile` all the while.
-  bool WaitForScreen(const std::string& text, std::size_t after, const std::function<void()>& meanwhile) {
-    return WaitUntil([&] {
-      meanwhile();
-      Receive(20);
-      return tags_.find('F', after) != std::string::npos && screen_.find(text) != std::string::npos;
-    });
-  }
-  void Send(const std::string& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+  bool WaitForScreen(const std::string& text, std::size_t after, const std::function<void()>& meanwhile);
+  void Send(const std::string& bytes);
   const std::string& Tags() const { return tags_; }
   const std::string& ProgramOutput() const { return program_output_; }
 
@@ -138,141 +83,36 @@ enum class Console { Socket, None };
 // A BBS on disk whose sysop's commands run the probe.
 class DoorWithProbe : public ::testing::Test {
  protected:
-  DoorWithProbe() : root_(kovi::testing::FreshPath("norvel-program-")) {
-    namespace f = kovi::exit_info;
-    kovi::ExitInfoImage caller{};
-    kovi::Set(caller, f::UserLanguage, 1);
-    kovi::Set(caller, f::BaudRate, 38400);
-    kovi::Set(caller, f::UserName, "Shell Seeker");
-    kovi::Set(caller, f::UserSecurity, 5);
-    kovi::Set(caller, f::TimeLimit, 30);
-    kovi::Set(caller, f::UserScreenLength, 24);
-    kovi::Set(caller, f::StatusLinePage, 1);
-    kovi::testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, fs::path(KOVI_BINARY_DIR) / "norvel", caller);
-    kovi::ConfigImageBytes config{};
-    std::ifstream(root_ / "RA" / "CONFIG.RA", std::ios::binary)
-        .read(reinterpret_cast<char*>(config.data()), static_cast<std::streamsize>(config.size()));
-    kovi::Set(config, kovi::config_ra::SysopFunctionKey(1), std::string(KOVI_PROBE) + " alt-f1");
-    kovi::Set(config, kovi::config_ra::SysopFunctionKey(2), std::string(KOVI_PROBE) + " *H alt-f2");
-    kovi::Set(config, kovi::config_ra::CommandCodesAllowed, std::uint8_t{1});
-    kovi::testing::WriteImageFile(root_ / "RA" / "CONFIG.RA", config);
-    socket_ = root_.string() + ".sock";
-    // COMSPEC by a short name: the "*C" replacement holds 40 characters.
-    fs::create_symlink(KOVI_PROBE, root_ / "probe");
-  }
-  ~DoorWithProbe() override {
-    fs::remove_all(root_);
-    fs::remove(socket_);
-    fs::remove(Report());
-  }
+  DoorWithProbe();
+  ~DoorWithProbe() override;
 
   fs::path Report() const { return root_.string() + ".report"; }
 
   // The introduction screen starts with a command for the door to run.
-  void PutCommandInTheIntroduction() {
-    const fs::path intro = root_ / "DOOR" / "norvel.ans";
-    std::string text = "\x18";
-    text.append(KOVI_PROBE).append(" display|").append(ReadFile(intro));
-    std::ofstream(intro, std::ios::binary | std::ios::trunc) << text;
-  }
+  void PutCommandInTheIntroduction();
 
   // Starts the door with the caller at the other end of `door_end`.
   pid_t Start(int door_end, const std::string& line, Console console, bool errors_on_line = false) {
     return Start(door_end, door_end, line, console, errors_on_line);
   }
   // The same with the caller's input and output on different descriptors (stdio only).
-  pid_t Start(int door_in, int door_out, const std::string& line, Console console, bool errors_on_line = false) {
-    const int door_end = door_in;
-    const std::string errors = (root_ / "stderr").string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      if (line == "stdio") {
-        ::dup2(door_in, 0);
-        ::dup2(door_out, 1);
-      } else {
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(door_end, 3);
-      }
-      ::dup2(errors_on_line ? door_end : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-      ::chdir((root_ / "RA").c_str());
-      ::setenv("KOVI_LINE", line.c_str(), 1);
-      ::setenv("KOVI_CONSOLE", console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
-      ExecDoorWithProbe();
-    }
-    return pid;
-  }
+  pid_t Start(int door_in, int door_out, const std::string& line, Console console, bool errors_on_line = false);
 
   // In the child: the probe's settings, then the door in place of the child.
-  [[noreturn]] void ExecDoorWithProbe() const {
-    ::setenv("COMSPEC", comspec_.empty() ? (root_ / "probe").c_str() : comspec_.c_str(), 1);
-    ::setenv("PROBE_REPORT", Report().c_str(), 1);
-    if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
-    const std::string door = (root_ / "DOOR" / "norvel").string();
-    ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  [[noreturn]] void ExecDoorWithProbe() const;
 
   // Starts the door in a terminal of its own (its console) with the caller on descriptor
   // 3; the sysop's side of the terminal in `terminal`.
-  pid_t StartInTerminal(int door_end, int& terminal) {
-    winsize size{25, 80, 0, 0};
-    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
-    if (pid == 0) {
-      ::dup2(door_end, 3);
-      ::chdir((root_ / "RA").c_str());
-      ::setenv("TERM", "xterm", 1);
-      ::setenv("KOVI_LINE", "fd:3", 1);
-      ::setenv("KOVI_CONSOLE", "tty", 1);
-      ExecDoorWithProbe();
-    }
-    return pid;
-  }
+  pid_t StartInTerminal(int door_end, int& terminal);
 
   // Waits for the probe run `name` to start, lets the caller type, lets it read, and
   // returns its part of the report.
   // The caller types on `keys` when that is another descriptor.
   std::string RunWhileTheCallerTypes(Reader& caller, const std::string& name,
-                                     const std::function<void()>& sysop_types = {}, Reader* keys = nullptr) {
-    const std::string run = "run " + name + "\n";
-    // The caller reads all the while: the door lets the output drain before a program runs.
-    EXPECT_TRUE(WaitUntil([&] {
-      caller.Drain();
-      return ReadFile(Report()).find(run) != std::string::npos;
-    })) << name << ": " << ReadFile(Report());
-    EXPECT_TRUE(WaitUntil([&] {
-      caller.Drain();
-      const std::string report = ReadFile(Report());
-      return report.find("started\n", report.find(run)) != std::string::npos;
-    }));
-    (keys != nullptr ? *keys : caller).Send("CALLER-TYPED\r");
-    if (sysop_types) sysop_types();
-    std::this_thread::sleep_for(200ms);  // the typed bytes are on their way
-    std::ofstream(Report().string() + ".go") << "go";
-    EXPECT_TRUE(WaitUntil([&] {
-      caller.Drain();
-      const std::string report = ReadFile(Report());
-      return report.find("done\n", report.find(run)) != std::string::npos;
-    })) << ReadFile(Report()) << "\nstandard error: " << Errors();
-    const std::string report = ReadFile(Report());
-    const std::size_t from = report.find(run);
-    return from == std::string::npos ? std::string() : report.substr(from, report.find("done\n", from) - from);
-  }
+                                     const std::function<void()>& sysop_types = {}, Reader* keys = nullptr);
 
   // The caller reads meanwhile, so that the door's last output can drain.
-  int WaitForExit(pid_t pid, Reader& caller) {
-    int status = 0;
-    if (!WaitUntil([&] {
-          caller.Drain();
-          return ::waitpid(pid, &status, WNOHANG) == pid;
-        })) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  int WaitForExit(pid_t pid, Reader& caller);
 
   std::string Errors() const { return ReadFile(root_ / "stderr"); }
 
@@ -281,6 +121,5 @@ class DoorWithProbe : public ::testing::Test {
   std::string probe_on_signal_;  // PROBE_ON_SIGNAL for the probe, when not empty
   std::string comspec_;          // COMSPEC, when not the probe by a short name
 };
-
 
 }  // namespace kovi::testing::probe_door

@@ -1,0 +1,229 @@
+// The bodies of the door-with-probe fixture and its readers (see door_with_probe.h).
+#include "tests/app/door_with_probe.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/harness/bbs_on_disk.h"
+
+namespace kovi::testing::probe_door {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  for (auto give_up = Clock::now() + limit; Clock::now() < give_up;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return done();
+}
+
+Reader::~Reader() { ::close(fd_); }
+
+void Reader::Drain(int wait_ms) {
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, wait_ms) <= 0) return;
+    char buffer[8192];
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    got_.append(buffer, static_cast<std::size_t>(n));
+    wait_ms = 0;
+  }
+}
+
+bool Reader::WaitFor(const std::string& text) {
+  return WaitUntil([&] {
+    Drain(20);
+    return got_.find(text) != std::string::npos;
+  });
+}
+
+void Reader::Send(const std::string& bytes) {
+  ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+Viewer::Viewer(const std::string& path) {
+  fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size());
+  connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+Viewer::~Viewer() { ::close(fd_); }
+
+void Viewer::Receive(int wait_ms) {
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, wait_ms) <= 0) return;
+    std::string message(8192, '\0');
+    const ssize_t n = ::recv(fd_, message.data(), message.size(), 0);
+    if (n <= 0) return;
+    message.resize(static_cast<std::size_t>(n));
+    tags_ += message[0];
+    if (message[0] == 'P') program_output_ += message.substr(1);
+    if (message[0] == 'F') {
+      screen_.clear();
+      for (std::size_t i = 1; i < message.size() && i <= 4000; i += 2) screen_ += message[i];
+    }
+    wait_ms = 0;
+  }
+}
+
+bool Viewer::WaitForTag(char tag, std::size_t after) {
+  return WaitUntil([&] {
+    Receive(20);
+    return tags_.find(tag, after) != std::string::npos;
+  });
+}
+
+bool Viewer::WaitForScreen(const std::string& text, std::size_t after, const std::function<void()>& meanwhile) {
+  return WaitUntil([&] {
+    meanwhile();
+    Receive(20);
+    return tags_.find('F', after) != std::string::npos && screen_.find(text) != std::string::npos;
+  });
+}
+
+void Viewer::Send(const std::string& bytes) {
+  ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+DoorWithProbe::DoorWithProbe() : root_(kovi::testing::FreshPath("norvel-program-")) {
+  namespace f = kovi::exit_info;
+  kovi::ExitInfoImage caller{};
+  kovi::Set(caller, f::UserLanguage, 1);
+  kovi::Set(caller, f::BaudRate, 38400);
+  kovi::Set(caller, f::UserName, "Shell Seeker");
+  kovi::Set(caller, f::UserSecurity, 5);
+  kovi::Set(caller, f::TimeLimit, 30);
+  kovi::Set(caller, f::UserScreenLength, 24);
+  kovi::Set(caller, f::StatusLinePage, 1);
+  kovi::testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, fs::path(KOVI_BINARY_DIR) / "norvel", caller);
+  kovi::ConfigImageBytes config{};
+  std::ifstream(root_ / "RA" / "CONFIG.RA", std::ios::binary)
+      .read(reinterpret_cast<char*>(config.data()), static_cast<std::streamsize>(config.size()));
+  kovi::Set(config, kovi::config_ra::SysopFunctionKey(1), std::string(KOVI_PROBE) + " alt-f1");
+  kovi::Set(config, kovi::config_ra::SysopFunctionKey(2), std::string(KOVI_PROBE) + " *H alt-f2");
+  kovi::Set(config, kovi::config_ra::CommandCodesAllowed, std::uint8_t{1});
+  kovi::testing::WriteImageFile(root_ / "RA" / "CONFIG.RA", config);
+  socket_ = root_.string() + ".sock";
+  // COMSPEC by a short name: the "*C" replacement holds 40 characters.
+  fs::create_symlink(KOVI_PROBE, root_ / "probe");
+}
+DoorWithProbe::~DoorWithProbe() {
+  fs::remove_all(root_);
+  fs::remove(socket_);
+  fs::remove(Report());
+}
+
+void DoorWithProbe::PutCommandInTheIntroduction() {
+  const fs::path intro = root_ / "DOOR" / "norvel.ans";
+  std::string text = "\x18";
+  text.append(KOVI_PROBE).append(" display|").append(ReadFile(intro));
+  std::ofstream(intro, std::ios::binary | std::ios::trunc) << text;
+}
+
+pid_t DoorWithProbe::Start(int door_in, int door_out, const std::string& line, Console console,
+                           bool errors_on_line) {
+  const int door_end = door_in;
+  const std::string errors = (root_ / "stderr").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (line == "stdio") {
+      ::dup2(door_in, 0);
+      ::dup2(door_out, 1);
+    } else {
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(door_end, 3);
+    }
+    ::dup2(errors_on_line ? door_end : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    ::chdir((root_ / "RA").c_str());
+    ::setenv("KOVI_LINE", line.c_str(), 1);
+    ::setenv("KOVI_CONSOLE", console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
+    ExecDoorWithProbe();
+  }
+  return pid;
+}
+
+void DoorWithProbe::ExecDoorWithProbe() const {
+  ::setenv("COMSPEC", comspec_.empty() ? (root_ / "probe").c_str() : comspec_.c_str(), 1);
+  ::setenv("PROBE_REPORT", Report().c_str(), 1);
+  if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
+  const std::string door = (root_ / "DOOR" / "norvel").string();
+  ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+pid_t DoorWithProbe::StartInTerminal(int door_end, int& terminal) {
+  winsize size{25, 80, 0, 0};
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+  if (pid == 0) {
+    ::dup2(door_end, 3);
+    ::chdir((root_ / "RA").c_str());
+    ::setenv("TERM", "xterm", 1);
+    ::setenv("KOVI_LINE", "fd:3", 1);
+    ::setenv("KOVI_CONSOLE", "tty", 1);
+    ExecDoorWithProbe();
+  }
+  return pid;
+}
+
+std::string DoorWithProbe::RunWhileTheCallerTypes(Reader& caller, const std::string& name,
+                                                  const std::function<void()>& sysop_types, Reader* keys) {
+  const std::string run = "run " + name + "\n";
+  // The caller reads all the while: the door lets the output drain before a program runs.
+  EXPECT_TRUE(WaitUntil([&] {
+    caller.Drain();
+    return ReadFile(Report()).find(run) != std::string::npos;
+  })) << name << ": " << ReadFile(Report());
+  EXPECT_TRUE(WaitUntil([&] {
+    caller.Drain();
+    const std::string report = ReadFile(Report());
+    return report.find("started\n", report.find(run)) != std::string::npos;
+  }));
+  (keys != nullptr ? *keys : caller).Send("CALLER-TYPED\r");
+  if (sysop_types) sysop_types();
+  std::this_thread::sleep_for(200ms);  // the typed bytes are on their way
+  std::ofstream(Report().string() + ".go") << "go";
+  EXPECT_TRUE(WaitUntil([&] {
+    caller.Drain();
+    const std::string report = ReadFile(Report());
+    return report.find("done\n", report.find(run)) != std::string::npos;
+  })) << ReadFile(Report()) << "\nstandard error: " << Errors();
+  const std::string report = ReadFile(Report());
+  const std::size_t from = report.find(run);
+  return from == std::string::npos ? std::string() : report.substr(from, report.find("done\n", from) - from);
+}
+
+int DoorWithProbe::WaitForExit(pid_t pid, Reader& caller) {
+  int status = 0;
+  if (!WaitUntil([&] {
+        caller.Drain();
+        return ::waitpid(pid, &status, WNOHANG) == pid;
+      })) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace kovi::testing::probe_door
