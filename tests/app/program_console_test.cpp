@@ -27,6 +27,8 @@ struct Case {
   const char* line;  // stdio or fd:3
   Console console;
   bool errors_on_line = false;  // the BBS made the caller the door's standard error too
+  // Cases are listed and reported by name, not as a dump of their bytes.
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgramConsole : public DoorWithProbe, public ::testing::WithParamInterface<Case> {};
