@@ -1,13 +1,14 @@
-// The security level with the limits LIMITS.RA gives it, and the flag strings that name
-// user flags.
+// The security level with the limits LIMITS.RA gives it. (The flag strings that name user
+// flags are tested beside it.)
 #include "kit/session/security.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/session/door_state.h"
@@ -49,9 +50,23 @@ class SecurityTest : public ::testing::Test {
   platform::SimPlatform sim_{dir_.path().string()};
 };
 
+// The records of a LIMITS.RA as text: "LEVEL:MINUTES" for each, in file order.
+std::vector<LimitsRecordImage> Entries(std::string_view text) {
+  std::vector<LimitsRecordImage> entries;
+  std::istringstream in{std::string(text)};
+  unsigned level = 0;
+  unsigned minutes = 0;
+  char colon = 0;
+  while (in >> level >> colon >> minutes) {
+    entries.push_back(LimitsEntry(static_cast<std::uint16_t>(level), static_cast<std::uint16_t>(minutes)));
+  }
+  EXPECT_TRUE(in.eof()) << "not LEVEL:MINUTES: " << text;
+  return entries;
+}
+
 struct LimitsCase {
   const char* name;
-  std::vector<LimitsRecordImage> entries;
+  const char* entries;  // as Entries() reads them
   std::uint16_t level;
   std::int16_t elapsed;
   std::uint16_t baud;
@@ -64,7 +79,7 @@ class LimitsTable : public SecurityTest, public ::testing::WithParamInterface<Li
 
 TEST_P(LimitsTable, GiveTheLevelItsLimits) {
   const LimitsCase& c = GetParam();
-  Limits("sys", c.entries);
+  Limits("sys", Entries(c.entries));
   Set(Door().ExitInfo, f::UserElapsed, c.elapsed);
   Set(Door().ExitInfo, f::BaudRate, c.baud);
   SetSecurity(c.level);
@@ -73,32 +88,33 @@ TEST_P(LimitsTable, GiveTheLevelItsLimits) {
   EXPECT_EQ(DownloadLimit(), c.download_limit);
 }
 
-const std::vector<LimitsRecordImage> kThreeLevels = {LimitsEntry(100, 180), LimitsEntry(10, 30), LimitsEntry(50, 60)};
+constexpr const char* kThreeLevels = "100:180 10:30 50:60";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LimitsTable,
-    ::testing::Values(
-        LimitsCase{"HighestNotAboveTheLevel", kThreeLevels, 75, 0, 0, 60, 1026},
-        LimitsCase{"ExactLevel", kThreeLevels, 100, 0, 0, 180, 1026},
-        LimitsCase{"NoEntryLowEnough", kThreeLevels, 5, 0, 0, 1, 0},
-        LimitsCase{"FirstOfEqualLevels", {LimitsEntry(50, 60), LimitsEntry(50, 99)}, 50, 0, 0, 60, 1026},
-        LimitsCase{"LevelZeroEntryIsNeverChosen", {LimitsEntry(0, 60)}, 0, 0, 0, 1, 0},
-        LimitsCase{"LevelsCompareUnsigned", {LimitsEntry(40000, 60), LimitsEntry(65535, 70)}, 50000, 0, 0, 60, 1026},
-        LimitsCase{"MinutesLessElapsed", {LimitsEntry(10, 60)}, 10, 45, 0, 15, 1026},
-        LimitsCase{"AllMinutesUsed", {LimitsEntry(10, 60)}, 10, 60, 0, 1, 1026},
-        LimitsCase{"MoreThanAllUsed", {LimitsEntry(10, 60)}, 10, 70, 0, 1, 1026},
-        LimitsCase{"ExtraTimeGiven", {LimitsEntry(10, 0)}, 10, -5, 0, 5, 1026},
-        LimitsCase{"MinutesReadUnsigned", {LimitsEntry(10, 40000)}, 10, 0, 0, 40000, 1026},
-        // Beyond what the field holds: the largest limit rather than a wrapped few minutes.
-        LimitsCase{"LargestLimitKept", {LimitsEntry(10, 65535)}, 10, -5, 0, 65535, 1026},
-        LimitsCase{"Speed300", {LimitsEntry(10, 60)}, 10, 0, 300, 60, 1004},
-        LimitsCase{"Speed2400", {LimitsEntry(10, 60)}, 10, 0, 2400, 60, 1008},
-        LimitsCase{"Speed9600", {LimitsEntry(10, 60)}, 10, 0, 9600, 60, 1014},
-        LimitsCase{"Speed19200", {LimitsEntry(10, 60)}, 10, 0, 19200, 60, 1022},
-        LimitsCase{"Speed38400", {LimitsEntry(10, 60)}, 10, 0, 38400, 60, 1024},
-        LimitsCase{"Speed57600", {LimitsEntry(10, 60)}, 10, 0, 57600, 60, 1024},
-        LimitsCase{"Speed2401", {LimitsEntry(10, 60)}, 10, 0, 2401, 60, 1024}),
-    [](const auto& p) { return std::string(p.param.name); });
+const LimitsCase kLimitsCases[] = {
+    {"HighestNotAboveTheLevel", kThreeLevels, 75, 0, 0, 60, 1026},
+    {"ExactLevel", kThreeLevels, 100, 0, 0, 180, 1026},
+    {"NoEntryLowEnough", kThreeLevels, 5, 0, 0, 1, 0},
+    {"FirstOfEqualLevels", "50:60 50:99", 50, 0, 0, 60, 1026},
+    {"LevelZeroEntryIsNeverChosen", "0:60", 0, 0, 0, 1, 0},
+    {"LevelsCompareUnsigned", "40000:60 65535:70", 50000, 0, 0, 60, 1026},
+    {"MinutesLessElapsed", "10:60", 10, 45, 0, 15, 1026},
+    {"AllMinutesUsed", "10:60", 10, 60, 0, 1, 1026},
+    {"MoreThanAllUsed", "10:60", 10, 70, 0, 1, 1026},
+    {"ExtraTimeGiven", "10:0", 10, -5, 0, 5, 1026},
+    {"MinutesReadUnsigned", "10:40000", 10, 0, 0, 40000, 1026},
+    // Beyond what the field holds: the largest limit rather than a wrapped few minutes.
+    {"LargestLimitKept", "10:65535", 10, -5, 0, 65535, 1026},
+    {"Speed300", "10:60", 10, 0, 300, 60, 1004},
+    {"Speed2400", "10:60", 10, 0, 2400, 60, 1008},
+    {"Speed9600", "10:60", 10, 0, 9600, 60, 1014},
+    {"Speed19200", "10:60", 10, 0, 19200, 60, 1022},
+    {"Speed38400", "10:60", 10, 0, 38400, 60, 1024},
+    {"Speed57600", "10:60", 10, 0, 57600, 60, 1024},
+    {"Speed2401", "10:60", 10, 0, 2401, 60, 1024},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LimitsTable, ::testing::ValuesIn(kLimitsCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SecurityTest, WorkDirectoryComesBeforeTheSystemDirectory) {
   Limits("work", {LimitsEntry(20, 50)});
@@ -144,50 +160,6 @@ TEST_F(SecurityTest, ShortLastRecordIsARunTimeFailureBeforeAnythingChanges) {
     EXPECT_EQ(TimeLimit(), 30);
     EXPECT_EQ(DownloadLimit(), 77);
   }
-}
-
-struct FlagCase {
-  const char* text;
-  FlagSets named;
-  friend void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.text; }
-};
-
-class FlagStrings : public ::testing::TestWithParam<FlagCase> {};
-
-TEST_P(FlagStrings, NameTheirFlags) { EXPECT_EQ(ParseFlags(GetParam().text), GetParam().named); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, FlagStrings,
-                         ::testing::Values(FlagCase{"A1", {0x01, 0, 0, 0}},
-                                           FlagCase{"a1", {0x01, 0, 0, 0}},
-                                           FlagCase{"B3C7", {0, 0x04, 0x40, 0}},
-                                           FlagCase{"AB12", {0, 0x01, 0, 0}},
-                                           FlagCase{"A12", {0x01, 0, 0, 0}},
-                                           FlagCase{"D8", {0, 0, 0, 0x80}},
-                                           FlagCase{"A1A8A1", {0x81, 0, 0, 0}},
-                                           FlagCase{" a1, d2 ", {0x01, 0, 0, 0x02}},
-                                           FlagCase{"E1", {0, 0, 0, 0}},
-                                           FlagCase{"A0", {0, 0, 0, 0}},
-                                           FlagCase{"A9", {0, 0, 0, 0}},
-                                           FlagCase{"A 1", {0, 0, 0, 0}},
-                                           FlagCase{"A", {0, 0, 0, 0}},
-                                           FlagCase{"", {0, 0, 0, 0}}),
-                         [](const auto& p) {
-                           std::string name;
-                           for (char c : std::string_view(p.param.text))
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return "Text_" + name + "_" + std::to_string(p.index);
-                         });
-
-TEST(UserFlags, ClearAndSetTouchOnlyTheNamedFlags) {
-  FlagSets sets{0x03, 0x10, 0x00, 0x80};  // A1 A2 B5 D8
-  ClearUserFlags(sets, "A1");
-  EXPECT_EQ(sets, (FlagSets{0x02, 0x10, 0x00, 0x80}));
-  SetUserFlags(sets, "A2");
-  EXPECT_EQ(sets, (FlagSets{0x02, 0x10, 0x00, 0x80}));
-  SetUserFlags(sets, "c1d8b5");
-  EXPECT_EQ(sets, (FlagSets{0x02, 0x10, 0x01, 0x80}));
-  ClearUserFlags(sets, "E1 A0");
-  EXPECT_EQ(sets, (FlagSets{0x02, 0x10, 0x01, 0x80}));
 }
 
 }  // namespace
