@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -17,16 +15,12 @@
 
 #include "kit/session/exit_info.h"
 #include "tests/app/demo_terminal_support.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using demo_terminal::Terminal;
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What a command printed on its standard output, and its exit code.
 std::string CommandOutput(const std::string& command, int& code) {
@@ -80,7 +74,7 @@ TEST(DemoInTerminal, RafileDiffShowsWhatTheDoorChanged) {
   }
   std::set<std::string> names;
   for (const auto& [name, change] : shown) names.insert(name);
-  EXPECT_EQ(names, ChangedFields(FileBytes(before), FileBytes(after))) << diff;
+  EXPECT_EQ(names, ChangedFields(kovi::testing::FileText(before), kovi::testing::FileText(after))) << diff;
   // Enter on everything: the rules accepted (START_FLAG A1 cleared), the caller stays
   // visible (NORMAL_FLAG B1 set, NORMAL_LEVEL 20 given).
   EXPECT_EQ(shown["UserFlags"], "A1 -> B1") << diff;

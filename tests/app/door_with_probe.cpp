@@ -12,17 +12,11 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "tests/harness/bbs_on_disk.h"
 
 namespace kovi::testing::probe_door {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
   for (auto give_up = Clock::now() + limit; Clock::now() < give_up;) {
@@ -135,7 +129,7 @@ DoorWithProbe::~DoorWithProbe() {
 void DoorWithProbe::PutCommandInTheIntroduction() {
   const fs::path intro = root_ / "DOOR" / "norvel.ans";
   std::string text = "\x18";
-  text.append(KOVI_PROBE).append(" display|").append(ReadFile(intro));
+  text.append(KOVI_PROBE).append(" display|").append(FileText(intro));
   std::ofstream(intro, std::ios::binary | std::ios::trunc) << text;
 }
 
@@ -192,11 +186,11 @@ std::string DoorWithProbe::RunWhileTheCallerTypes(Reader& caller, const std::str
   // The caller reads all the while: the door lets the output drain before a program runs.
   EXPECT_TRUE(WaitUntil([&] {
     caller.Drain();
-    return ReadFile(Report()).find(run) != std::string::npos;
-  })) << name << ": " << ReadFile(Report());
+    return FileText(Report()).find(run) != std::string::npos;
+  })) << name << ": " << FileText(Report());
   EXPECT_TRUE(WaitUntil([&] {
     caller.Drain();
-    const std::string report = ReadFile(Report());
+    const std::string report = FileText(Report());
     return report.find("started\n", report.find(run)) != std::string::npos;
   }));
   (keys != nullptr ? *keys : caller).Send("CALLER-TYPED\r");
@@ -205,10 +199,10 @@ std::string DoorWithProbe::RunWhileTheCallerTypes(Reader& caller, const std::str
   std::ofstream(Report().string() + ".go") << "go";
   EXPECT_TRUE(WaitUntil([&] {
     caller.Drain();
-    const std::string report = ReadFile(Report());
+    const std::string report = FileText(Report());
     return report.find("done\n", report.find(run)) != std::string::npos;
-  })) << ReadFile(Report()) << "\nstandard error: " << Errors();
-  const std::string report = ReadFile(Report());
+  })) << FileText(Report()) << "\nstandard error: " << Errors();
+  const std::string report = FileText(Report());
   const std::size_t from = report.find(run);
   return from == std::string::npos ? std::string() : report.substr(from, report.find("done\n", from) - from);
 }

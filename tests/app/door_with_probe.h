@@ -25,14 +25,14 @@
 #include <vector>
 
 #include "tests/harness/bbs_on_disk.h"
+#include "tests/harness/file_text.h"
 
 namespace kovi::testing::probe_door {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const fs::path& path);
+using kovi::testing::FileText;
 
 // Whether `done` comes true within `limit`, looking every 20 ms.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s);
@@ -114,7 +114,7 @@ class DoorWithProbe : public ::testing::Test {
   // The caller reads meanwhile, so that the door's last output can drain.
   int WaitForExit(pid_t pid, Reader& caller);
 
-  std::string Errors() const { return ReadFile(root_ / "stderr"); }
+  std::string Errors() const { return FileText(root_ / "stderr"); }
 
   fs::path root_;
   std::string socket_;

@@ -80,7 +80,7 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   EXPECT_EQ(WaitForExit(door, caller), 0);
   caller.Drain();
   EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos) << caller.Got();
-  const std::string report = ReadFile(Report());
+  const std::string report = FileText(Report());
   EXPECT_EQ(report.find("CALLER-TYPED"), std::string::npos) << report;
 }
 

@@ -45,8 +45,8 @@ TEST_F(DoorWithProbe, AProgramThatCannotRunIsReportedAndALongComSpecRuns) {
     viewer.Receive(0);
     return Errors().find(said) != std::string::npos;
   })) << Errors();
-  EXPECT_TRUE(WaitUntil([&] { return ReadFile(root_ / "RA" / "RA.LOG").find(said) != std::string::npos; }))
-      << ReadFile(root_ / "RA" / "RA.LOG");
+  EXPECT_TRUE(WaitUntil([&] { return FileText(root_ / "RA" / "RA.LOG").find(said) != std::string::npos; }))
+      << FileText(root_ / "RA" / "RA.LOG");
 
   const std::size_t before = viewer.Tags().size();
   viewer.Send(std::string("\0\x24", 2));  // Alt-J

@@ -38,11 +38,11 @@ class ProgramSignalled : public DoorWithProbe, public ::testing::WithParamInterf
  protected:
   // The probe's process id from the report.
   pid_t ProbePid() const {
-    const std::string report = ReadFile(Report());
+    const std::string report = FileText(Report());
     const std::size_t at = report.find("\npid ");
     return at == std::string::npos ? -1 : static_cast<pid_t>(std::atoi(report.c_str() + at + 5));
   }
-  bool ProbeStarted() const { return ReadFile(Report()).find("started\n") != std::string::npos; }
+  bool ProbeStarted() const { return FileText(Report()).find("started\n") != std::string::npos; }
 };
 
 TEST_P(ProgramSignalled, TheProgramGoesAndTheDoorEndsAsTheSignalSays) {
@@ -83,7 +83,7 @@ TEST_P(ProgramSignalled, TheProgramGoesAndTheDoorEndsAsTheSignalSays) {
     if (sysop) sysop->Drain();
     if (viewer) viewer->Receive(0);
     return ProbeStarted();
-  })) << ReadFile(Report());
+  })) << FileText(Report());
   const pid_t probe = ProbePid();
   ASSERT_GT(probe, 0);
 
@@ -109,9 +109,9 @@ TEST_P(ProgramSignalled, TheProgramGoesAndTheDoorEndsAsTheSignalSays) {
   EXPECT_EQ(::kill(probe, 0), -1);
   EXPECT_EQ(errno, ESRCH) << "the program is still there";
   EXPECT_GT(fs::last_write_time(exit_info), written_before);
-  const std::string log = ReadFile(root_ / "RA" / "RA.LOG");
+  const std::string log = FileText(root_ / "RA" / "RA.LOG");
   EXPECT_EQ(log.find("Carrier lost.") != std::string::npos, c.signal == SIGHUP) << log;
-  EXPECT_EQ(ReadFile(Report()).find("done\n"), std::string::npos) << "the program ran to its end";
+  EXPECT_EQ(FileText(Report()).find("done\n"), std::string::npos) << "the program ran to its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,8 +141,8 @@ TEST_F(DoorWithProbe, CtrlCInTheShellStopsOnlyTheProgram) {
   ASSERT_TRUE(WaitUntil([&] {
     caller.Drain();
     sysop.Drain();
-    return ReadFile(Report()).find("started\n") != std::string::npos;
-  })) << ReadFile(Report());
+    return FileText(Report()).find("started\n") != std::string::npos;
+  })) << FileText(Report());
   ASSERT_TRUE(sysop.WaitFor("PROGRAM-MARKER-ERR"));
   const std::size_t program_at = sysop.Got().find("PROGRAM-MARKER-ERR");
   sysop.Send("\x03");
@@ -151,7 +151,7 @@ TEST_F(DoorWithProbe, CtrlCInTheShellStopsOnlyTheProgram) {
     sysop.Drain(20);
     return sysop.Got().find("Back a page", program_at) != std::string::npos;
   })) << "the door's screen came back";
-  EXPECT_EQ(ReadFile(Report()).find("done\n"), std::string::npos) << "Ctrl-C did not stop the program";
+  EXPECT_EQ(FileText(Report()).find("done\n"), std::string::npos) << "Ctrl-C did not stop the program";
   int status = 0;
   EXPECT_EQ(::waitpid(door, &status, WNOHANG), 0) << "the door ended";
   sysop.Send("\x1bq");  // Alt-Q

@@ -85,7 +85,7 @@ TEST_F(DoorWithProbe, TheShellHasTheConsoleTerminal) {
   sysop.Send("\x1bq");  // Alt-Q
   EXPECT_EQ(WaitForExit(door, caller), 0);
   EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos);
-  EXPECT_EQ(ReadFile(Report()).find("CALLER-TYPED"), std::string::npos);
+  EXPECT_EQ(FileText(Report()).find("CALLER-TYPED"), std::string::npos);
 }
 
 // The sysop in a terminal running norvel-view: the door's screen, then Alt-J; the
@@ -138,7 +138,7 @@ TEST_F(DoorWithProbe, TheSysopUsesTheShellThroughTheViewer) {
   EXPECT_TRUE(WaitUntil([&] { return ::waitpid(view, &status, WNOHANG) == view; }));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos);
-  EXPECT_EQ(ReadFile(Report()).find("CALLER-TYPED"), std::string::npos);
+  EXPECT_EQ(FileText(Report()).find("CALLER-TYPED"), std::string::npos);
 }
 
 }  // namespace

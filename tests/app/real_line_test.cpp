@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/harness/bbs_on_disk.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
@@ -99,10 +100,7 @@ class RemoteBbs {
     return pid;
   }
 
-  std::string Log() const {
-    std::ifstream in(root_ / "RA" / "RA.LOG", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Log() const { return kovi::testing::FileText(root_ / "RA" / "RA.LOG"); }
 
   kovi::ExitInfoImage Result() const {
     kovi::ExitInfoImage image{};
@@ -111,10 +109,7 @@ class RemoteBbs {
     return image;
   }
 
-  std::string Errors() const {
-    std::ifstream in(root_ / "stderr.txt", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Errors() const { return kovi::testing::FileText(root_ / "stderr.txt"); }
 
   kovi::ExitInfoImage exit_info{};
   bool capture_errors = false;  // the door's standard error goes to Errors()

@@ -14,22 +14,18 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "tests/harness/bbs_on_disk.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using kovi::testing::FileText;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

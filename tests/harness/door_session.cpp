@@ -2,11 +2,11 @@
 
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 #include "app/door_flow.h"
 #include "kit/files/language_ra.h"
+#include "tests/harness/file_text.h"
 
 namespace kovi::testing {
 namespace {
@@ -86,10 +86,7 @@ void DoorSession::WriteFile(const std::filesystem::path& path, std::string_view 
 }
 
 std::string DoorSession::ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return FileText(path);
 }
 
 ExitInfoImage DoorSession::ReadExitInfoFile() const {

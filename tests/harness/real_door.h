@@ -19,12 +19,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "tests/harness/bbs_on_disk.h"
+#include "tests/harness/file_text.h"
 
 namespace kovi::testing {
 
@@ -57,14 +57,8 @@ class RealDoorBbs {
   std::filesystem::path ExitInfoPath() const { return root_ / "RA" / "EXITINFO.BBS"; }
   std::string ConsoleSocket() const { return root_.string() + ".sock"; }
   // What the door wrote on standard error.
-  std::string Stderr() const {
-    std::ifstream in(root_ / "stderr.txt", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string Log() const {
-    std::ifstream in(root_ / "RA" / "RA.LOG", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Stderr() const { return FileText(root_ / "stderr.txt"); }
+  std::string Log() const { return FileText(root_ / "RA" / "RA.LOG"); }
 
   ExitInfoImage exit_info{};
 

@@ -10,13 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/host_files.h"
+
+#include "tests/harness/file_text.h"
 
 namespace files_test {
 
@@ -46,8 +47,7 @@ class TempDir {
     std::ofstream(file, std::ios::binary) << content;
   }
   std::string ReadFile(const std::string& relative) const {
-    std::ifstream in(path_ / relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return kovi::testing::FileText(path_ / relative);
   }
   void MakeDir(const std::string& relative) const { fs::create_directories(path_ / relative); }
   // The names in a directory, sorted.

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +19,8 @@
 #include <vector>
 
 #include "platform/real/real_platform.h"
+
+#include "tests/harness/file_text.h"
 
 namespace line_test {
 
@@ -71,10 +72,7 @@ class ScriptDir {
     return file;
   }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(File(name));
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& name) const { return kovi::testing::FileText(File(name)); }
 
  private:
   std::string path_;

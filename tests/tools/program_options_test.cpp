@@ -12,13 +12,12 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "norvel_version.h"
 #include "tests/harness/bbs_on_disk.h"
+#include "tests/harness/file_text.h"
 
 namespace {
 
@@ -29,11 +28,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A directory with no BBS in it, where the programs are started.
 class ProgramOptions : public ::testing::Test {
@@ -67,7 +61,7 @@ class ProgramOptions : public ::testing::Test {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, kovi::testing::FileText(out), kovi::testing::FileText(err)};
   }
 
   fs::path dir_;

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/rafile/cli.h"
+
+#include "tests/harness/file_text.h"
 
 namespace rafile::testing {
 
@@ -39,10 +39,7 @@ class RafileRunner : public ::testing::Test {
     return RunRafile(views, out_, err_);
   }
   std::string Path(std::string_view name) const { return (dir_ / name).string(); }
-  std::string Contents(std::string_view name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Contents(std::string_view name) const { return kovi::testing::FileText(dir_ / name); }
 
   std::filesystem::path dir_;
   std::ostringstream out_;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -20,14 +18,15 @@
 #include "kit/session/limits_ra.h"
 #include "kit/session/useron_bbs.h"
 
+#include "tests/harness/file_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(fs::is_regular_file(path)) << path;
+  return kovi::testing::FileText(path);
 }
 
 fs::path DoorFile(std::string_view name) { return fs::path(KOVI_SOURCE_DIR) / "sample" / "door" / name; }

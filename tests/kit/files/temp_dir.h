@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/harness/file_text.h"
+
 namespace kovi::testing {
 
 class TempDir {
@@ -34,10 +36,7 @@ class TempDir {
   void Write(std::string_view name, std::string_view bytes) const {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
   }
-  std::string Read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Read(std::string_view name) const { return FileText(path_ / name); }
 
  private:
   std::filesystem::path path_;
