@@ -317,29 +317,28 @@ class RealDoor {
     ::close(probe);
     return ntohs(addr.sin_port);
   }
+  // Connects to `addr`, trying again every 25 ms while nobody listens there yet, up to
+  // `tries` times; the descriptor, or -1.
+  static int ConnectRetrying(int family, int type, const sockaddr* addr, socklen_t size, int tries) {
+    for (int i = 0; i < tries; ++i) {
+      const int fd = ::socket(family, type | SOCK_CLOEXEC, 0);
+      if (::connect(fd, addr, size) == 0) return fd;
+      ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return -1;
+  }
   // The caller connecting to a door that waits for it (and may not listen yet).
   static int ConnectTcp(std::uint16_t port) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(port);
-    for (int i = 0; i < 800; ++i) {
-      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
-      ::close(fd);
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return -1;
+    return ConnectRetrying(AF_INET, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&addr), sizeof addr, 800);
   }
   static int ConnectViewer(const std::string& path) {
     const sockaddr_un addr = UnixAddress(path);
-    for (int i = 0; i < 400; ++i) {
-      const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-      if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
-      ::close(fd);
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return -1;
+    return ConnectRetrying(AF_UNIX, SOCK_SEQPACKET, reinterpret_cast<const sockaddr*>(&addr), sizeof addr, 400);
   }
 
   // Frames the door sends the viewer are taken and dropped, so that none waits.
