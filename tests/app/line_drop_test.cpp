@@ -3,14 +3,18 @@
 // doors run at once, each caller typing Enter and the cursor keys at its own pace and
 // hanging up at its own moment; every door ends with 0 soon after its caller went. The
 // worst and the median time from the drop to the exit are printed, with the seed that
-// chose the moments.
+// chose the moments; KOVI_SEED=N runs with seed N.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -77,10 +81,23 @@ void RunRound(std::vector<DropRun>& runs) {
   }
 }
 
+// The seed that chooses the moments: KOVI_SEED when it is set, to run the moments of a
+// reported run again, otherwise a fresh one.
+std::optional<unsigned> Seed() {
+  const char* given = std::getenv("KOVI_SEED");
+  if (given == nullptr || *given == '\0') return std::random_device{}();
+  unsigned seed = 0;
+  const char* end = given + std::strlen(given);
+  const auto [stop, error] = std::from_chars(given, end, seed);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return seed;
+}
+
 TEST(LineDrop, CarrierDroppedAtRandomMomentsEndsEachDoorAtOnce) {
-  const unsigned seed = std::random_device{}();
-  std::mt19937 random(seed);
-  std::printf("seed %u\n", seed);
+  const std::optional<unsigned> seed = Seed();
+  ASSERT_TRUE(seed.has_value()) << "KOVI_SEED is not a number: " << std::getenv("KOVI_SEED");
+  std::mt19937 random(*seed);
+  std::printf("seed %u (KOVI_SEED=%u chooses the same moments again)\n", *seed, *seed);
   std::vector<double> seconds;
   for (int round = 0; round < kRounds; ++round) {
     std::vector<DropRun> runs(kDoorsAtOnce);
