@@ -1,9 +1,9 @@
 // The caller dropping at random moments of a whole session, on real socket lines: while
 // the door starts, draws a screen, pages the rules, waits for a key or answers. Several
 // doors run at once, each caller typing Enter and the cursor keys at its own pace and
-// hanging up at its own moment; every door ends with 0 soon after its caller went. The
-// worst and the median time from the drop to the exit are printed, with the seed that
-// chose the moments; KOVI_SEED=N runs with seed N.
+// hanging up at its own moment; every door ends with 0 soon after its caller went, with
+// "Carrier lost." in its log. The worst and the median time from the drop to the exit
+// are printed, with the seed that chose the moments; KOVI_SEED=N runs with seed N.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +34,10 @@ using namespace std::chrono_literals;
 constexpr int kRounds = 4;
 constexpr int kDoorsAtOnce = 8;
 constexpr int kKeysOfASession = 8;  // the last question comes after four
-constexpr double kBoundSeconds = 3.0;  // the door needs well under one
+// A door whose wait missed the drop would still find it at its next minute's check, a
+// minute after the start: the bound lies far below that, and far above the milliseconds
+// the door takes (bench_line_end prints the figures), however loaded the machine.
+constexpr double kBoundSeconds = 20.0;
 
 struct DropRun {
   std::unique_ptr<RealDoorBbs> bbs;
@@ -60,7 +63,7 @@ const std::string& CallerKey(int n) {
 
 // Drives one round of doors until each has ended (or the time is up).
 void RunRound(std::vector<DropRun>& runs) {
-  const auto give_up = RealClock::now() + 40s;
+  const auto give_up = RealClock::now() + 60s;  // against a hang only
   for (bool all_ended = false; !all_ended && RealClock::now() < give_up;) {
     all_ended = true;
     for (DropRun& run : runs) {
