@@ -10,6 +10,9 @@ constexpr std::uint64_t kMsPerDay = 24ull * 60 * 60 * 1000;
 // A BIOS tick is 65536 / 1193182 seconds.
 constexpr std::uint64_t kTickNumerator = 1193182;
 constexpr std::uint64_t kTickDenominatorMs = 65536000;
+// The step of the coarse clock the real platform's polling follows: a kernel tick, 4 ms
+// at 250 Hz.
+constexpr std::uint64_t kCoarseStepMs = 4;
 
 std::uint32_t TicksAt(std::uint64_t ms_of_day) {
   return static_cast<std::uint32_t>(ms_of_day * kTickNumerator / kTickDenominatorMs);
@@ -206,6 +209,20 @@ Signal SimPlatform::TakeSignal() {
   Signal s = signals_.front();
   signals_.pop_front();
   return s;
+}
+
+// As on the real platform: keys, caller data and signals held are news at once; anything
+// else can only have come with a step of the clock (here the simulated one) or, on the
+// line, a change of carrier (which the real line finds on its next look after a step).
+bool SimPlatform::MayHaveNews() {
+  if (!pending_keys_.empty() || !signals_.empty()) return true;
+  if (line_connected_ && line_.Unread() > 0) return true;
+  const std::uint64_t step = now_ms_ / kCoarseStepMs;
+  const bool carrier = !line_connected_ || line_.Carrier();
+  if (step == news_step_ && carrier == carrier_at_news_) return false;
+  news_step_ = step;
+  carrier_at_news_ = carrier;
+  return true;
 }
 
 std::optional<std::string> SimPlatform::GetEnv(std::string_view name) {

@@ -107,6 +107,7 @@ class SimPlatform : public Platform {
   void Wait(std::optional<std::uint32_t> wake_tick) override;
   void WaitUntilSent(unsigned limit_ms, bool keys_end_it) override;
   Signal TakeSignal() override;
+  bool MayHaveNews() override;
   DosFileSystem& Files() override { return files_; }
   std::optional<std::string> GetEnv(std::string_view name) override;
   std::string ProgramPath() override { return program_path_; }
@@ -145,6 +146,8 @@ class SimPlatform : public Platform {
   bool exhausted_ = false;
   bool cursor_hidden_ = false;
   int waits_ = 0;
+  std::uint64_t news_step_ = UINT64_MAX;  // the coarse clock step when MayHaveNews last said true
+  bool carrier_at_news_ = true;           // the carrier then
 };
 
 }  // namespace platform

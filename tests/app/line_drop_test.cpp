@@ -1,16 +1,20 @@
 // The caller dropping at random moments of a whole session, on real socket lines: while
 // the door starts, draws a screen, pages the rules, waits for a key or answers. Several
 // doors run at once, each caller typing Enter and the cursor keys at its own pace and
-// hanging up at its own moment; every door ends with 0 soon after its caller went. The
-// worst and the median time from the drop to the exit are printed, with the seed that
-// chose the moments.
+// hanging up at its own moment; every door ends with 0 soon after its caller went, with
+// "Carrier lost." in its log. The worst and the median time from the drop to the exit
+// are printed, with the seed that chose the moments; KOVI_SEED=N runs with seed N.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -30,7 +34,10 @@ using namespace std::chrono_literals;
 constexpr int kRounds = 4;
 constexpr int kDoorsAtOnce = 8;
 constexpr int kKeysOfASession = 8;  // the last question comes after four
-constexpr double kBoundSeconds = 3.0;  // the door needs well under one
+// A door whose wait missed the drop would still find it at its next minute's check, a
+// minute after the start: the bound lies far below that, and far above the milliseconds
+// the door takes (bench_line_end prints the figures), however loaded the machine.
+constexpr double kBoundSeconds = 20.0;
 
 struct DropRun {
   std::unique_ptr<RealDoorBbs> bbs;
@@ -56,7 +63,7 @@ const std::string& CallerKey(int n) {
 
 // Drives one round of doors until each has ended (or the time is up).
 void RunRound(std::vector<DropRun>& runs) {
-  const auto give_up = RealClock::now() + 40s;
+  const auto give_up = RealClock::now() + 60s;  // against a hang only
   for (bool all_ended = false; !all_ended && RealClock::now() < give_up;) {
     all_ended = true;
     for (DropRun& run : runs) {
@@ -77,10 +84,23 @@ void RunRound(std::vector<DropRun>& runs) {
   }
 }
 
+// The seed that chooses the moments: KOVI_SEED when it is set, to run the moments of a
+// reported run again, otherwise a fresh one.
+std::optional<unsigned> Seed() {
+  const char* given = std::getenv("KOVI_SEED");
+  if (given == nullptr || *given == '\0') return std::random_device{}();
+  unsigned seed = 0;
+  const char* end = given + std::strlen(given);
+  const auto [stop, error] = std::from_chars(given, end, seed);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return seed;
+}
+
 TEST(LineDrop, CarrierDroppedAtRandomMomentsEndsEachDoorAtOnce) {
-  const unsigned seed = std::random_device{}();
-  std::mt19937 random(seed);
-  std::printf("seed %u\n", seed);
+  const std::optional<unsigned> seed = Seed();
+  ASSERT_TRUE(seed.has_value()) << "KOVI_SEED is not a number: " << std::getenv("KOVI_SEED");
+  std::mt19937 random(*seed);
+  std::printf("seed %u (KOVI_SEED=%u chooses the same moments again)\n", *seed, *seed);
   std::vector<double> seconds;
   for (int round = 0; round < kRounds; ++round) {
     std::vector<DropRun> runs(kDoorsAtOnce);

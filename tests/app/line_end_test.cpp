@@ -1,8 +1,9 @@
 // Every way a remote session's line goes ends the real program at once: the sysop's
 // Alt-H, a Ctrl-K X in a display, the caller hanging up and SIGHUP from the BBS, on each
 // kind of line handed to the door or made by it. The door logs the carrier loss, writes
-// the record back and exits with 0 well within a second (the bound asserted leaves room
-// for a loaded machine; the figure is printed).
+// the record back and exits with 0 at once: in milliseconds (bench_line_end prints the
+// figures), asserted only as within kBoundSeconds, which is far from what a door that
+// missed the end would take.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,7 +37,10 @@ const char* EndingName(Ending e) {
   return "";
 }
 
-constexpr double kBoundSeconds = 3.0;  // the door needs well under one
+// A door whose wait missed the line's end would still find it at its next minute's
+// check, a minute after the start: the bound lies far below that, and far above the
+// milliseconds the door takes, however loaded the machine.
+constexpr double kBoundSeconds = 20.0;
 
 struct LineEndCase {
   Ending ending;

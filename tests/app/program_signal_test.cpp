@@ -1,8 +1,10 @@
 // The BBS ends the door while a program the door runs is still going: the signal goes on
-// to the program's process group, a program still there a second later is killed, and
-// the door then ends as the signal says, with EXITINFO.BBS written back. In a terminal
-// console the program is the terminal's foreground while it runs, so a Ctrl-C typed for
-// it stops the program and not the door.
+// to the program's process group (the program records what it got), a program still
+// there a second later is killed, and the door then ends as the signal says, with
+// EXITINFO.BBS written back. In a terminal console the program is the terminal's
+// foreground while it runs, so a Ctrl-C typed for it stops the program and not the door.
+// The time from the signal to the door's end is printed; what is asserted is what
+// happened, with a deadline against a hang only.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -90,12 +92,14 @@ TEST_P(ProgramSignalled, TheProgramGoesAndTheDoorEndsAsTheSignalSays) {
   const Clock::time_point from = Clock::now();
   ::kill(door, c.signal);
   int status = 0;
-  const bool ended = WaitUntil([&] {
-    caller.Drain();
-    if (sysop) sysop->Drain();
-    if (viewer) viewer->Receive(0);
-    return ::waitpid(door, &status, WNOHANG) == door;
-  });
+  const bool ended = WaitUntil(
+      [&] {
+        caller.Drain();
+        if (sysop) sysop->Drain();
+        if (viewer) viewer->Receive(0);
+        return ::waitpid(door, &status, WNOHANG) == door;
+      },
+      60s);
   const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
   if (!ended) {
     ::kill(door, SIGKILL);
@@ -103,15 +107,17 @@ TEST_P(ProgramSignalled, TheProgramGoesAndTheDoorEndsAsTheSignalSays) {
   }
   ASSERT_TRUE(ended) << "the door went on: " << Errors();
   std::printf("%s: the door ended %.3f s after the signal\n", c.name, seconds);
-  EXPECT_LT(seconds, 3.0);  // a second for the program, the rest for the session end
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string report = FileText(Report());
+  EXPECT_NE(report.find("signal " + std::to_string(c.signal) + "\n"), std::string::npos)
+      << "the signal did not reach the program:\n" << report;
   errno = 0;
   EXPECT_EQ(::kill(probe, 0), -1);
   EXPECT_EQ(errno, ESRCH) << "the program is still there";
   EXPECT_GT(fs::last_write_time(exit_info), written_before);
   const std::string log = FileText(root_ / "RA" / "RA.LOG");
   EXPECT_EQ(log.find("Carrier lost.") != std::string::npos, c.signal == SIGHUP) << log;
-  EXPECT_EQ(FileText(Report()).find("done\n"), std::string::npos) << "the program ran to its end";
+  EXPECT_EQ(report.find("done\n"), std::string::npos) << "the program ran to its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,18 +3,23 @@
 // and error, and, once the file PROBE_REPORT.go exists (or after five seconds), records
 // what arrives on its standard input within a second. Given the caller's line (in
 // KOVI_LINE_FD, and KOVI_LINE_OUT_FD when output goes elsewhere), it writes a marker to
-// the caller. With PROBE_ON_SIGNAL=ignore it ignores SIGTERM and SIGHUP, as a program
-// that will not be stopped politely.
+// the caller. A SIGTERM or SIGHUP it gets is recorded in the report; it then ends on the
+// signal, or with PROBE_ON_SIGNAL=ignore carries on, as a program that will not be
+// stopped politely (a handler that records and returns rather than SIG_IGN, so that the
+// signal is still seen).
 //
 //   report lines: "run NAME", "pid N", "fd N TARGET" for each descriptor, "line IN OUT"
 //                 when it was given the line, "started",
-//                 "read BYTES" (what standard input gave, C escapes), "done"
+//                 "read BYTES" (what standard input gave, C escapes), "done";
+//                 "signal N" whenever signal N arrives
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +29,39 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The report's path for the signal handler, set once before the handler is installed.
+const char* signal_report = nullptr;
+
+// "signal N" appended to the report with the calls a handler may make. A handler set up
+// to reset itself (the program ends on the signal) raises it again: the signal is
+// blocked while the handler runs, so it is delivered, with its default action, on return.
+void RecordSignal(int number) {
+  char text[] = "signal NN\n";
+  std::size_t n = 7;
+  if (number >= 10) text[n++] = static_cast<char>('0' + number / 10 % 10);
+  text[n++] = static_cast<char>('0' + number % 10);
+  text[n++] = '\n';
+  const int saved = errno;
+  const int fd = ::open(signal_report, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(fd, text, n);
+    ::close(fd);
+  }
+  struct sigaction now {};
+  if (::sigaction(number, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) ::raise(number);
+  errno = saved;
+}
+
+void WatchSignals(const char* report, bool carry_on) {
+  signal_report = report;
+  struct sigaction action {};
+  action.sa_handler = RecordSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | (carry_on ? 0 : SA_RESETHAND);
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+}
 
 std::string Escaped(const std::string& bytes) {
   std::string out;
@@ -60,7 +98,9 @@ std::string ReadInput() {
   for (auto now = Clock::now(); now < until; now = Clock::now()) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;  // a signal recorded; the reading goes on
+    if (ready <= 0) break;
     char buffer[256];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) break;
@@ -83,10 +123,7 @@ int main(int argc, char** argv) {
   if (report == nullptr) return 2;
   const std::string name = argc > 1 ? argv[1] : "-";
   const char* on_signal = std::getenv("PROBE_ON_SIGNAL");
-  if (on_signal != nullptr && std::string(on_signal) == "ignore") {
-    std::signal(SIGTERM, SIG_IGN);
-    std::signal(SIGHUP, SIG_IGN);
-  }
+  WatchSignals(report, on_signal != nullptr && std::string(on_signal) == "ignore");
   std::string line;
   if (const char* in = std::getenv("KOVI_LINE_FD")) {
     const char* out = std::getenv("KOVI_LINE_OUT_FD");

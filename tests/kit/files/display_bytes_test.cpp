@@ -1,32 +1,32 @@
 // The exact bytes a rich display file gives the caller and the local screen: ANSI
 // sequences, AVATAR commands, display codes, macros, a nested display and paging, for each
-// kind of terminal. The figures are fingerprints of a run checked by eye when they were
-// taken; any change of output, however small, changes them.
+// kind of terminal. The expected output is kept as readable text in golden/ (checked by
+// eye when it was taken): the caller's bytes escaped, a line to each line end, and the
+// screens as rows of characters with their attributes. Any change of output, however
+// small, shows as a difference of lines; KOVI_UPDATE_GOLDENS=1 writes the files anew for
+// a change that is meant.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "kit/files/display_file.h"
 #include "kit/session/door_state.h"
 #include "kit/session/open_session.h"
 #include "tests/harness/door_session.h"
+#include "tests/harness/golden.h"
 
 namespace kovi {
 namespace {
 
+using platform::ConsoleGrid;
 using testing::DoorSession;
 
-// FNV-1a, 64 bits.
-std::uint64_t Fingerprint(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : bytes) {
-    h ^= static_cast<std::uint8_t>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
+const std::filesystem::path kGoldenDir = std::filesystem::path(KOVI_SOURCE_DIR) / "tests/kit/files/golden";
 
 std::string LongScreen() {
   std::string text = "\x1b[2J\x1b[H\x1b[1;33;44mTitle\x1b[0m \x0b[1Ehex colour\x1b[K\r\n";
@@ -44,20 +44,20 @@ std::string LongScreen() {
 
 struct BytesCase {
   const char* title;
+  const char* golden;  // the golden files: golden/NAME.caller and golden/NAME.screen
   bool remote;
   std::uint8_t attributes;   // ANSI 0x08
   std::uint8_t attributes2;  // AVATAR 0x02
   const char* hot_keys;      // a key of the set stops the display; none is pressed
-  std::uint64_t caller;
-  std::uint64_t screen;
   friend void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.title; }
 };
 
 class DisplayBytes : public ::testing::TestWithParam<BytesCase> {};
 
-// The local screen with its cursor and attribute, as the display left it.
+// The local screen with its cursor and attribute, as the display left it: the grid's
+// bytes, then the cursor's column and row and the text attribute.
 std::string ScreenNow() {
-  const platform::ConsoleGrid& console = LocalScreen();
+  const ConsoleGrid& console = LocalScreen();
   const auto memory = console.Memory();
   std::string screen(reinterpret_cast<const char*>(memory.data()), memory.size());
   screen += static_cast<char>(console.WhereX());
@@ -66,7 +66,51 @@ std::string ScreenNow() {
   return screen;
 }
 
-std::string screens;
+std::string Hex(unsigned value) {
+  char hex[4];
+  std::snprintf(hex, sizeof hex, "%02X", value & 0xFFu);
+  return hex;
+}
+
+std::string RowNumber(std::size_t row) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%02zu", row);
+  return number;
+}
+
+// A character on the screen as text: printable ASCII as it is (a backslash doubled), any
+// other byte as \xNN.
+std::string CellText(std::uint8_t c) {
+  if (c == '\\') return "\\\\";
+  if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+  return "\\x" + Hex(c);
+}
+
+// A screen as ScreenNow took it, as text: the cursor and the attribute, then each row's
+// characters between bars and beneath them its attributes as runs ("1E x5, 07 x75").
+std::string ScreenText(std::string_view snapshot) {
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(snapshot[at]); };
+  const auto cell = [](int row, int column) { return 2 * static_cast<std::size_t>(row * ConsoleGrid::kCols + column); };
+  constexpr std::size_t grid = ConsoleGrid::kBytes;
+  std::string out = "cursor " + std::to_string(byte(grid)) + "," + std::to_string(byte(grid + 1)) + ", attribute " +
+                    Hex(byte(grid + 2)) + "\n";
+  for (int row = 0; row < ConsoleGrid::kRows; ++row) {
+    std::string text;
+    std::string runs;
+    for (int column = 0; column < ConsoleGrid::kCols;) {
+      const std::uint8_t attribute = byte(cell(row, column) + 1);
+      int length = 0;
+      for (; column < ConsoleGrid::kCols && byte(cell(row, column) + 1) == attribute; ++column, ++length) {
+        text += CellText(byte(cell(row, column)));
+      }
+      runs += (runs.empty() ? "" : ", ") + Hex(attribute) + " x" + std::to_string(length);
+    }
+    out += RowNumber(static_cast<std::size_t>(row) + 1) + " |" + text + "|\n   " + runs + "\n";
+  }
+  return out;
+}
+
+std::string screens;  // as ScreenNow took them after the display without paging, then with it
 std::string_view hot_keys;
 
 void ShowRich() {
@@ -106,18 +150,38 @@ TEST_P(DisplayBytes, ARichFileGivesTheSameBytesAsBefore) {
   hot_keys = c.hot_keys;
   EXPECT_EQ(s.Run(ShowRich), 0);
   const std::string got = s.CallerGot();
-  EXPECT_EQ(Fingerprint(got), c.caller) << got.size() << " bytes to the caller";
-  EXPECT_EQ(Fingerprint(screens), c.screen);
+  if (c.remote) {
+    testing::ExpectMatchesGolden(kGoldenDir / (std::string(c.golden) + ".caller"), testing::EscapedBytes(got));
+  } else {
+    EXPECT_EQ(got, "") << "a local session sends nothing to a line";
+  }
+  constexpr std::size_t one = ConsoleGrid::kBytes + 3;
+  ASSERT_EQ(screens.size(), 2 * one);
+  const std::string_view taken(screens);
+  std::string screen_text = "after the display without paging: " + ScreenText(taken.substr(0, one)) +
+                            "after the display with paging: " + ScreenText(taken.substr(one));
+  // The pages of a local session are seen on the local screen only: the text of each as
+  // it stood when Enter was pressed at its prompt.
+  for (const platform::SimPlatform::ScreenText& rows : s.Sim().ScreensAtKeys()) {
+    screen_text += "as a key was typed:\n";
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      std::string text;
+      for (char ch : rows[row]) text += CellText(static_cast<std::uint8_t>(ch));
+      screen_text += RowNumber(row + 1) + " |" + text + "|\n";
+    }
+  }
+  testing::ExpectMatchesGolden(kGoldenDir / (std::string(c.golden) + ".screen"), screen_text);
 }
 
+// Hot keys watched, none of them pressed, change nothing: those cases share the files.
 INSTANTIATE_TEST_SUITE_P(EveryTerminal, DisplayBytes,
-                         ::testing::Values(BytesCase{"ansi", true, 0x08, 0x00, "", 3815884149856981403ull, 10161757705851122509ull},
-                                           BytesCase{"avatar", true, 0x08, 0x02, "", 6123187232842553218ull, 12401470835140404667ull},
-                                           BytesCase{"plain", true, 0x00, 0x00, "", 5327606661920400926ull, 889857664257446075ull},
-                                           BytesCase{"local", false, 0x08, 0x00, "", 14695981039346656037ull, 417635465768499571ull},
-                                           BytesCase{"ansi, hot keys", true, 0x08, 0x00, " xX", 3815884149856981403ull, 10161757705851122509ull},
-                                           BytesCase{"avatar, hot keys", true, 0x08, 0x02, " xX", 6123187232842553218ull, 12401470835140404667ull},
-                                           BytesCase{"local, hot keys", false, 0x08, 0x00, " xX", 14695981039346656037ull, 417635465768499571ull}));
+                         ::testing::Values(BytesCase{"ansi", "rich-ansi", true, 0x08, 0x00, ""},
+                                           BytesCase{"avatar", "rich-avatar", true, 0x08, 0x02, ""},
+                                           BytesCase{"plain", "rich-plain", true, 0x00, 0x00, ""},
+                                           BytesCase{"local", "rich-local", false, 0x08, 0x00, ""},
+                                           BytesCase{"ansi, hot keys", "rich-ansi", true, 0x08, 0x00, " xX"},
+                                           BytesCase{"avatar, hot keys", "rich-avatar", true, 0x08, 0x02, " xX"},
+                                           BytesCase{"local, hot keys", "rich-local", false, 0x08, 0x00, " xX"}));
 
 }  // namespace
 }  // namespace kovi
