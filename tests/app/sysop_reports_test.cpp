@@ -101,8 +101,9 @@ class Node {
   }
 
   // The caller hangs up and the BBS, seeing it, sends SIGHUP; the door's exit code, -1
-  // when it did not end.
+  // when it did not end or was never started (a pid of -1 would signal every process).
   int HangUpAndWait() {
+    if (pid_ <= 0) return -1;
     close(caller_);
     caller_ = -1;
     kill(pid_, SIGHUP);
@@ -133,7 +134,7 @@ TEST(SysopReports, ReadOnlyExitInfoIsReportedLoggedAndEndsWithTheWriteFailureCod
   const fs::path exit_info = node.Root() / "RA" / "EXITINFO.BBS";
   fs::permissions(exit_info, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = FileText(exit_info);
-  node.Start((node.Root() / "DOOR" / "norvel").string());
+  ASSERT_NO_FATAL_FAILURE(node.Start((node.Root() / "DOOR" / "norvel").string()));
   ASSERT_TRUE(node.CallerWaitsFor("Back a page")) << node.StandardError();
 
   EXPECT_EQ(node.HangUpAndWait(), 101);
@@ -152,7 +153,8 @@ TEST(SysopReports, ReadOnlyExitInfoIsReportedLoggedAndEndsWithTheWriteFailureCod
 // installed program lies. That directory is the door's: its rules and settings are found.
 TEST(SysopReports, ADoorStartedByItsBareNameFindsItsDirectoryThroughPath) {
   Node node;
-  node.Start("norvel", "/nonexistent:" + (node.Root() / "DOOR").string() + ":/usr/bin:/bin");
+  const std::string path = "/nonexistent:" + (node.Root() / "DOOR").string() + ":/usr/bin:/bin";
+  ASSERT_NO_FATAL_FAILURE(node.Start("norvel", path));
   EXPECT_TRUE(node.CallerWaitsFor("THE RULES OF THE SAMPLE BOARD")) << node.StandardError();
   EXPECT_EQ(node.HangUpAndWait(), 0);
   EXPECT_FALSE(Has(node.StandardError(), "norvel.cfg")) << node.StandardError();
