@@ -9,8 +9,9 @@
 namespace kovi {
 namespace {
 
-// A source file as a 16-bit number (FNV-1a folded), stable from build to build, so that a
-// logged place names the same file every time; the line is the second number.
+// A source file as a 16-bit number (FNV-1a folded) of its name as the compiler gave it, so
+// that a logged place names the same file in every build of the same tree (the build names
+// the kit's files from the source root); the line is the second number.
 std::uint16_t FileNumber(std::string_view file) {
   std::uint32_t h = 2166136261u;
   for (char c : file) {
@@ -18,14 +19,6 @@ std::uint16_t FileNumber(std::string_view file) {
     h *= 16777619u;
   }
   return static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFF));
-}
-
-std::string_view ProjectRelative(std::string_view file) {
-  // The build directory differs between machines; the place should not.
-  for (std::string_view top : {"/app/", "/kit/", "/platform/", "/tools/", "/tests/"}) {
-    if (auto at = file.rfind(top); at != std::string_view::npos) return file.substr(at + 1);
-  }
-  return file;
 }
 
 // A text as one line: a line end in it must not start a line of its own in the BBS log.
@@ -48,7 +41,7 @@ void Halt(int exit_code) {
 void RunTimeFailure(std::uint8_t code, SourcePlace where) {
   DoorState& d = Door();
   d.FailureCode = code;
-  d.FailureAt = {FileNumber(ProjectRelative(where.file)), static_cast<std::uint16_t>(where.line)};
+  d.FailureAt = {FileNumber(where.file), static_cast<std::uint16_t>(where.line)};
   // A place of 0:0 would read as no failure at all.
   if (d.FailureAt == FailurePlace{}) d.FailureAt.second = 1;
   d.ExitCode = code;
@@ -57,7 +50,7 @@ void RunTimeFailure(std::uint8_t code, SourcePlace where) {
 
 void UnhandledFailure(std::string_view what, SourcePlace where) {
   std::string text = "Unhandled exception caught in ";
-  text.append(ProjectRelative(where.file)).append(":").append(std::to_string(where.line)).append(": ");
+  text.append(where.file).append(":").append(std::to_string(where.line)).append(": ");
   text.append(OneLine(what));
   SysopNote(text);
   Door().FailureText = std::move(text);

@@ -20,7 +20,10 @@ inline constexpr std::uint8_t kProgramming = 255;
 
 // Where a failure was raised: the caller's file and line, filled in by default arguments.
 // (The compiler builtins rather than std::source_location, which clang 14 with the
-// standard library of GCC 12 cannot provide; the fuzz build uses that clang.)
+// standard library of GCC 12 cannot provide; the fuzz build uses that clang.) The file is
+// the name the compiler gives it: this tree's build maps its source root away
+// (-fmacro-prefix-map), so that the kit's files read as kit/session/program.cpp wherever
+// the tree lies; a door built elsewhere names its own files as its build does.
 struct SourcePlace {
   const char* file = "";
   unsigned line = 0;

@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/harness/shell_word.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,7 +54,8 @@ TEST(ConsoleSocket, ViewerSeesTheScreenAndTypesForTheSysop) {
   ASSERT_TRUE(fs::exists(socket_path));
   std::this_thread::sleep_for(300ms);  // the door draws its first screen
 
-  std::string snapshot = Output(std::string(KOVI_BINARY_DIR) + "/tools/norvel-view --snapshot " + socket_path);
+  std::string snapshot = Output(kovi::testing::ShellWord(KOVI_BINARY_DIR "/tools/norvel-view") + " --snapshot " +
+                                kovi::testing::ShellWord(socket_path));
   EXPECT_NE(snapshot.find("NORVEL v1.0"), std::string::npos) << snapshot;
   EXPECT_NE(snapshot.find("\ncursor "), std::string::npos);
 

@@ -16,6 +16,7 @@
 #include "kit/session/exit_info.h"
 #include "tests/app/demo_terminal_support.h"
 #include "tests/harness/file_text.h"
+#include "tests/harness/shell_word.h"
 
 namespace {
 
@@ -60,8 +61,9 @@ TEST(DemoInTerminal, RafileDiffShowsWhatTheDoorChanged) {
 
   std::filesystem::path after = sample / "RA" / "EXITINFO.BBS";
   int diff_code = -1;
-  const std::string command =
-      std::string(KOVI_BINARY_DIR "/tools/rafile diff '") + before.string() + "' '" + after.string() + "' exitinfo";
+  using kovi::testing::ShellWord;
+  const std::string command = ShellWord(KOVI_BINARY_DIR "/tools/rafile") + " diff " + ShellWord(before.string()) + " " +
+                              ShellWord(after.string()) + " exitinfo";
   std::string diff = CommandOutput(command, diff_code);
   EXPECT_EQ(diff_code, 1) << diff;
   std::map<std::string, std::string> shown;

@@ -18,6 +18,15 @@
 
 namespace kovi::testing::probe_door {
 
+namespace {
+
+// The probe as the door's commands name it: the link root_/probe, from the start
+// directory RA/ where commands run. A CONFIG.RA command holds 60 characters, so a path
+// of the build, as long as it may be, is never written there.
+constexpr const char* kProbeCommand = "../probe";
+
+}  // namespace
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
   for (auto give_up = Clock::now() + limit; Clock::now() < give_up;) {
     if (done()) return true;
@@ -112,12 +121,12 @@ DoorWithProbe::DoorWithProbe() : root_(kovi::testing::FreshPath("norvel-program-
   kovi::ConfigImageBytes config{};
   std::ifstream(root_ / "RA" / "CONFIG.RA", std::ios::binary)
       .read(reinterpret_cast<char*>(config.data()), static_cast<std::streamsize>(config.size()));
-  kovi::Set(config, kovi::config_ra::SysopFunctionKey(1), std::string(KOVI_PROBE) + " alt-f1");
-  kovi::Set(config, kovi::config_ra::SysopFunctionKey(2), std::string(KOVI_PROBE) + " *H alt-f2");
+  kovi::Set(config, kovi::config_ra::SysopFunctionKey(1), std::string(kProbeCommand) + " alt-f1");
+  kovi::Set(config, kovi::config_ra::SysopFunctionKey(2), std::string(kProbeCommand) + " *H alt-f2");
   kovi::Set(config, kovi::config_ra::CommandCodesAllowed, std::uint8_t{1});
   kovi::testing::WriteImageFile(root_ / "RA" / "CONFIG.RA", config);
   socket_ = root_.string() + ".sock";
-  // COMSPEC by a short name: the "*C" replacement holds 40 characters.
+  // The probe by a short name, for the commands above and COMSPEC.
   fs::create_symlink(KOVI_PROBE, root_ / "probe");
 }
 DoorWithProbe::~DoorWithProbe() {
@@ -129,7 +138,7 @@ DoorWithProbe::~DoorWithProbe() {
 void DoorWithProbe::PutCommandInTheIntroduction() {
   const fs::path intro = root_ / "DOOR" / "norvel.ans";
   std::string text = "\x18";
-  text.append(KOVI_PROBE).append(" display|").append(FileText(intro));
+  text.append(kProbeCommand).append(" display|").append(FileText(intro));
   std::ofstream(intro, std::ios::binary | std::ios::trunc) << text;
 }
 

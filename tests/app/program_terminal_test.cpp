@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/app/probe_report.h"
+#include "tests/harness/shell_word.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ TEST_F(DoorWithProbe, TheSysopUsesTheShellThroughTheViewer) {
   Reader sysop(terminal);
   ASSERT_TRUE(sysop.WaitFor("System rules"));
 
-  const std::string other = std::string(KOVI_BINARY_DIR) + "/tools/norvel-view --snapshot " + socket_ + " 2>&1";
+  const std::string other = kovi::testing::ShellWord(KOVI_BINARY_DIR "/tools/norvel-view") + " --snapshot " +
+                            kovi::testing::ShellWord(socket_) + " 2>&1";
   FILE* snapshot = ::popen(other.c_str(), "r");
   ASSERT_NE(snapshot, nullptr);
   char said[256] = {};

@@ -19,6 +19,7 @@
 
 #include "tests/harness/bbs_on_disk.h"
 #include "tests/harness/file_text.h"
+#include "tests/harness/unprivileged.h"
 
 namespace {
 
@@ -29,10 +30,12 @@ using kovi::testing::FileText;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A single-node BBS with a remote caller, and the door started for that caller.
+// A single-node BBS with a remote caller, and the door started for that caller. The door
+// may run as the unprivileged user (below): the BBS and the program it runs are in a
+// folder that user can reach, wherever the build is.
 class Node {
  public:
-  Node() : root_(kovi::testing::FreshPath("norvel-reports-")) {
+  Node() : scratch_("norvel-reports-"), root_(scratch_.Path()) {
     namespace f = kovi::exit_info;
     kovi::Set(exit_info_, f::UserLanguage, 1);
     kovi::Set(exit_info_, f::BaudRate, 38400);
@@ -40,9 +43,10 @@ class Node {
     kovi::Set(exit_info_, f::UserAttributes, 0x08);
     kovi::Set(exit_info_, f::TimeLimit, 30);
     kovi::Set(exit_info_, f::UserScreenLength, 24);
-    kovi::testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, fs::path(KOVI_BINARY_DIR) / "norvel", exit_info_);
-    // The door may run as an unprivileged user (below): it makes its log in RA/ and
-    // writes EXITINFO.BBS back.
+    const fs::path door = scratch_.PlaceProgram(fs::path(KOVI_BINARY_DIR) / "norvel");
+    kovi::testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, door, exit_info_);
+    scratch_.OpenToOthers();
+    // It makes its log in RA/ and writes EXITINFO.BBS back.
     fs::permissions(root_ / "RA", fs::perms::all);
     fs::permissions(root_ / "RA" / "EXITINFO.BBS", fs::perms::owner_read | fs::perms::owner_write |
                                                        fs::perms::group_read | fs::perms::group_write |
@@ -54,7 +58,6 @@ class Node {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    fs::remove_all(root_);
   }
 
   const fs::path& Root() const { return root_; }
@@ -62,6 +65,10 @@ class Node {
   // Starts the door as `argv0`, found through `path_env` when that is given; as root the
   // door runs as the unprivileged user 65534, so that file permissions hold.
   void Start(const std::string& argv0, const std::string& path_env = {}) {
+    if (geteuid() == 0) {
+      ASSERT_EQ(kovi::testing::ClosedToOthers(root_), "")
+          << "the unprivileged user cannot reach the temporary directory: set TMPDIR to a folder it can enter";
+    }
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     const int err = open((root_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -74,7 +81,7 @@ class Node {
       close(pair[1]);
       close(err);
       if (chdir((root_ / "RA").c_str()) != 0) _exit(125);
-      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+      if (!kovi::testing::BecomeUnprivilegedIfRoot()) _exit(126);
       setenv("KOVI_LINE", "stdio", 1);
       setenv("KOVI_CONSOLE", "none", 1);
       unsetenv("RA");
@@ -101,8 +108,9 @@ class Node {
   }
 
   // The caller hangs up and the BBS, seeing it, sends SIGHUP; the door's exit code, -1
-  // when it did not end.
+  // when it did not end or was never started (a pid of -1 would signal every process).
   int HangUpAndWait() {
+    if (pid_ <= 0) return -1;
     close(caller_);
     caller_ = -1;
     kill(pid_, SIGHUP);
@@ -121,6 +129,7 @@ class Node {
   std::string Log() const { return FileText(root_ / "RA" / "RA.LOG"); }
 
  private:
+  kovi::testing::SharedScratch scratch_;
   fs::path root_;
   kovi::ExitInfoImage exit_info_{};
   pid_t pid_ = -1;
@@ -133,7 +142,7 @@ TEST(SysopReports, ReadOnlyExitInfoIsReportedLoggedAndEndsWithTheWriteFailureCod
   const fs::path exit_info = node.Root() / "RA" / "EXITINFO.BBS";
   fs::permissions(exit_info, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = FileText(exit_info);
-  node.Start((node.Root() / "DOOR" / "norvel").string());
+  ASSERT_NO_FATAL_FAILURE(node.Start((node.Root() / "DOOR" / "norvel").string()));
   ASSERT_TRUE(node.CallerWaitsFor("Back a page")) << node.StandardError();
 
   EXPECT_EQ(node.HangUpAndWait(), 101);
@@ -152,7 +161,8 @@ TEST(SysopReports, ReadOnlyExitInfoIsReportedLoggedAndEndsWithTheWriteFailureCod
 // installed program lies. That directory is the door's: its rules and settings are found.
 TEST(SysopReports, ADoorStartedByItsBareNameFindsItsDirectoryThroughPath) {
   Node node;
-  node.Start("norvel", "/nonexistent:" + (node.Root() / "DOOR").string() + ":/usr/bin:/bin");
+  const std::string path = "/nonexistent:" + (node.Root() / "DOOR").string() + ":/usr/bin:/bin";
+  ASSERT_NO_FATAL_FAILURE(node.Start("norvel", path));
   EXPECT_TRUE(node.CallerWaitsFor("THE RULES OF THE SAMPLE BOARD")) << node.StandardError();
   EXPECT_EQ(node.HangUpAndWait(), 0);
   EXPECT_FALSE(Has(node.StandardError(), "norvel.cfg")) << node.StandardError();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "kit/files/language_ra.h"
@@ -20,6 +21,19 @@ namespace kovi::testing {
 template <std::size_t N>
 void WriteImageFile(const std::filesystem::path& path, const ByteImage<N>& image) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), N);
+}
+
+// A path into a text field of a BBS file. One too long for it is an error, not cut to
+// name another file: the BBS lies under the temporary directory, so the cause is a long
+// TMPDIR.
+template <std::size_t N>
+void SetPath(ByteImage<N>& image, TextField field, const std::filesystem::path& path) {
+  const std::string text = path.string();
+  if (text.size() > field.capacity) {
+    throw std::length_error(text + " is longer than its field's " + std::to_string(field.capacity) +
+                            " characters: set TMPDIR to a shorter folder");
+  }
+  Set(image, field, text);
 }
 
 // A fresh directory name under the temporary directory.
@@ -37,12 +51,12 @@ inline void WriteBbsOnDisk(const std::filesystem::path& root, const std::filesys
   if (!door_binary.empty()) fs::create_symlink(fs::absolute(door_binary), root / "DOOR" / "norvel");
   ConfigImageBytes config{};
   Set(config, config_ra::ConfigVersion, 0x200);
-  Set(config, config_ra::SystemPathField, (root / "RA/").string());
-  Set(config, config_ra::LogPath, (root / "RA/RA.LOG").string());
+  SetPath(config, config_ra::SystemPathField, root / "RA/");
+  SetPath(config, config_ra::LogPath, root / "RA/RA.LOG");
   WriteImageFile(root / "RA" / "CONFIG.RA", config);
   LanguageRecordImage english{};
   Set(english, language_ra::Name, "English");
-  Set(english, language_ra::RalFile, (root / "RA/ENGLISH.RAL").string());
+  SetPath(english, language_ra::RalFile, root / "RA/ENGLISH.RAL");
   WriteImageFile(root / "RA" / "LANGUAGE.RA", english);
   std::ofstream(root / "RA" / "ENGLISH.RAL", std::ios::binary).write("\0\0", 2);
   WriteImageFile(root / "RA" / "EXITINFO.BBS", caller);

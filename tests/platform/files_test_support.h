@@ -18,6 +18,7 @@
 #include "platform/host/host_files.h"
 
 #include "tests/harness/file_text.h"
+#include "tests/harness/unprivileged.h"
 
 namespace files_test {
 
@@ -77,7 +78,7 @@ inline platform::HostFileSystem::EnvLookup EnvOf(std::map<std::string, std::stri
 inline int RunInChildUnprivileged(const std::function<int()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    if (!kovi::testing::BecomeUnprivilegedIfRoot()) ::_exit(100);
     ::_exit(body());
   }
   int status = 0;
