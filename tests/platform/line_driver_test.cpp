@@ -242,6 +242,20 @@ TEST(LineDriver, StopWaitingDoesTheSameWithoutAWakeDescriptor) {
   EXPECT_EQ(line.Poll() & (kCarrier | kOutputEmpty), kCarrier | kOutputEmpty);
 }
 
+// Output the kernel still held for the caller when the program was asked to end counts
+// as sent from then on, at the very next status request, not only once a later look has
+// read the kernel's queue again: the status word and the wait for output agree.
+TEST(LineDriver, OutputQueuedWhenStopWaitingComesCountsAsSentAtOnce) {
+  Line line(SOCK_STREAM, Patient());
+  line.Send("never read");
+  line.driver->Update();  // written, and seen queued for a caller who reads nothing
+  ASSERT_EQ(line.driver->Status(0) & kOutputEmpty, 0);
+  ASSERT_FALSE(line.driver->OutputSent());
+  line.driver->StopWaiting();
+  EXPECT_TRUE(line.driver->OutputSent());
+  EXPECT_EQ(line.driver->Status(0) & (kCarrier | kOutputEmpty), kCarrier | kOutputEmpty);
+}
+
 TEST(LineDriver, LoweringDtrShutsAHandedOverSocketDown) {
   Line line;
   line.Send("bye");
