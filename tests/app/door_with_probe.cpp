@@ -193,9 +193,10 @@ std::string DoorWithProbe::RunWhileTheCallerTypes(Reader& caller, const std::str
     const std::string report = FileText(Report());
     return report.find("started\n", report.find(run)) != std::string::npos;
   }));
+  // The caller's keys go first: the line the sysop types after them ends what the
+  // program reads, so anything of the caller's that reached it comes before that end.
   (keys != nullptr ? *keys : caller).Send("CALLER-TYPED\r");
   if (sysop_types) sysop_types();
-  std::this_thread::sleep_for(200ms);  // the typed bytes are on their way
   std::ofstream(Report().string() + ".go") << "go";
   EXPECT_TRUE(WaitUntil([&] {
     caller.Drain();

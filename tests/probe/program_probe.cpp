@@ -1,7 +1,8 @@
 // A program for the door to run in tests: it reports to the file named by PROBE_REPORT
 // which descriptors it got (from /proc/self/fd), writes a marker on its standard output
-// and error, and, once the file PROBE_REPORT.go exists (or after five seconds), records
-// what arrives on its standard input within a second. Given the caller's line (in
+// and error, and, once the file PROBE_REPORT.go exists, records what its standard input
+// gives up to the first line end, or up to its end. Each of these waits gives up after a
+// minute, so that a probe nobody finishes does not stay. Given the caller's line (in
 // KOVI_LINE_FD, and KOVI_LINE_OUT_FD when output goes elsewhere), it writes a marker to
 // the caller. With PROBE_ON_SIGNAL=ignore it ignores SIGTERM and SIGHUP, as a program
 // that will not be stopped politely.
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +26,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The longest the probe waits for the test: only a test that went wrong leaves it waiting.
+constexpr std::chrono::minutes kPatience{1};
 
 std::string Escaped(const std::string& bytes) {
   std::string out;
@@ -54,13 +59,17 @@ std::string Descriptors() {
   return out;
 }
 
+// What standard input gives up to the first line end (the test types one line after
+// anything that must not arrive), or all it gives when it ends first.
 std::string ReadInput() {
   std::string got;
-  const auto until = Clock::now() + std::chrono::seconds(1);
-  for (auto now = Clock::now(); now < until; now = Clock::now()) {
+  const auto until = Clock::now() + kPatience;
+  for (auto now = Clock::now(); now < until && got.find_first_of("\r\n") == std::string::npos; now = Clock::now()) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     char buffer[256];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) break;
@@ -99,8 +108,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::fputs("PROGRAM-MARKER-ERR\r\n", stderr);
   const std::string go = std::string(report) + ".go";
-  for (auto give_up = Clock::now() + std::chrono::seconds(5);
-       !std::filesystem::exists(go) && Clock::now() < give_up;) {
+  for (auto give_up = Clock::now() + kPatience; !std::filesystem::exists(go) && Clock::now() < give_up;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   Report(report, "read " + Escaped(ReadInput()) + "\ndone\n");
