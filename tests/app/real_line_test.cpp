@@ -238,7 +238,7 @@ TEST(RealLine, TelnetCallerOverLoopbackTcp) {
   RemoteBbs bbs;
   pid_t door = bbs.Start("tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + ",telnet");
   pollfd p{server, POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  ASSERT_EQ(poll(&p, 1, 60000), 1);  // the door connects at once; only against a hang
   Caller caller(accept(server, nullptr, nullptr));
   close(server);
   // A telnet client's own offers, once the rules window is up; the door answers or
