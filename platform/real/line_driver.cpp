@@ -121,7 +121,7 @@ std::uint16_t LineDriver::StatusWord() const {
   std::uint16_t status = 0;
   if (carrier_ && dcd_) status |= kCarrier;
   if (DataWaiting()) status |= kDataReady;
-  if (!carrier_ || (out_.empty() && kernel_empty_)) status |= kOutputEmpty;
+  if (OutputSent()) status |= kOutputEmpty;
   return status;
 }
 

@@ -90,8 +90,10 @@ class LineDriver final : public SerialDriver {
   // hung up): the caller is gone, as a send would find.
   void OutputGone() { Lost(); }
   // All output has gone: the driver's buffer is empty and the kernel holds nothing more
-  // for the caller (as of the last look), or there is no caller to send to.
-  bool OutputSent() const { return !carrier_ || (out_.empty() && kernel_empty_); }
+  // for the caller (as of the last look), or there is no caller to send to. Once the
+  // driver no longer waits on the caller, output has gone when it left the buffer: what
+  // the kernel still holds then is not waited for.
+  bool OutputSent() const { return !carrier_ || (out_.empty() && (kernel_empty_ || hurry_)); }
   // Decoded bytes are waiting for Receive.
   bool DataWaiting() const { return in_pos_ < in_.size(); }
   // True once after the caller went (a hang-up of the door's own, a failed send, end of

@@ -25,6 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// How long the test waits for the door at most: only a hang runs into it.
+constexpr auto kPatience = 60s;
+
 std::string Output(const std::string& command) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");
@@ -50,12 +53,18 @@ TEST(ConsoleSocket, ViewerSeesTheScreenAndTypesForTheSysop) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int i = 0; i < 200 && !fs::exists(socket_path); ++i) std::this_thread::sleep_for(50ms);
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::exists(socket_path) && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(20ms);
   ASSERT_TRUE(fs::exists(socket_path));
-  std::this_thread::sleep_for(300ms);  // the door draws its first screen
 
-  std::string snapshot = Output(kovi::testing::ShellWord(KOVI_BINARY_DIR "/tools/norvel-view") + " --snapshot " +
-                                kovi::testing::ShellWord(socket_path));
+  // A snapshot shows the screen as it is: taken again until the door has drawn its first.
+  const std::string command = kovi::testing::ShellWord(KOVI_BINARY_DIR "/tools/norvel-view") + " --snapshot " +
+                              kovi::testing::ShellWord(socket_path);
+  std::string snapshot = Output(command);
+  while (snapshot.find("NORVEL v1.0") == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(20ms);
+    snapshot = Output(command);
+  }
   EXPECT_NE(snapshot.find("NORVEL v1.0"), std::string::npos) << snapshot;
   EXPECT_NE(snapshot.find("\ncursor "), std::string::npos);
 
@@ -67,12 +76,14 @@ TEST(ConsoleSocket, ViewerSeesTheScreenAndTypesForTheSysop) {
   ASSERT_EQ(connect(viewer, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(send(viewer, "\0\x10", 2, 0), 2);
   int status = -1;
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(door, &status, WNOHANG) == door) break;
-    std::this_thread::sleep_for(50ms);
+  bool ended = false;
+  for (const auto end_by = std::chrono::steady_clock::now() + kPatience;
+       !ended && std::chrono::steady_clock::now() < end_by;) {
+    ended = waitpid(door, &status, WNOHANG) == door;
+    if (!ended) std::this_thread::sleep_for(20ms);
   }
   close(viewer);
-  if (waitpid(door, &status, WNOHANG) == 0) {
+  if (!ended) {
     kill(door, SIGKILL);
     waitpid(door, &status, 0);
     ADD_FAILURE() << "the door did not end";

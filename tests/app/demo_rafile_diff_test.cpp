@@ -53,7 +53,7 @@ TEST(DemoInTerminal, RafileDiffShowsWhatTheDoorChanged) {
       std::filesystem::temp_directory_path() / ("norvel-diff-" + std::to_string(std::random_device{}()));
   Terminal term;
   term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
-  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0")) << term.Output();
   // The copy the sample script keeps of the record the BBS handed over.
   std::filesystem::path before = sample / "EXITINFO.BEFORE";
   int code = term.EnterUntilExit();

@@ -23,6 +23,15 @@ namespace demo_terminal {
 
 using namespace std::chrono_literals;
 
+// How long a demo test waits for the door at most: only a hang runs into it.
+constexpr std::chrono::milliseconds kPatience = 60s;
+
+// Texts that show each screen of the sample has come, in the order Enter takes the
+// caller through them: the rules window with its first page (the banner is drawn after
+// the introduction), the rules' second and third pages, and the two questions.
+inline constexpr const char* kSampleScreens[] = {"NORVEL v1.0", "4. No illegal material", "9. The sysop may read",
+                                                 "Do you accept the rules", "hidden from the user lists"};
+
 inline bool SameTerminal(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -67,18 +76,22 @@ class Terminal {
       execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
     });
   }
-  // Enter, again and again, until the door ends (on every page of the rules and on both
-  // questions); its exit code, or -1 when it did not end.
+  // Enter on every page of the rules and on both questions, each once its screen is
+  // there (the console is drawn while the door waits for a key, so a screen shown is one
+  // that takes its key), then the door's end; its exit code, or -1 when a screen did not
+  // come or the door did not end.
   int EnterUntilExit() {
-    int code = -1;
-    for (int i = 0; i < 20 && code < 0; ++i) {
+    for (const char* screen : kSampleScreens) {
+      if (!ReadUntil(screen)) {
+        ADD_FAILURE() << "\"" << screen << "\" did not come";
+        return -1;
+      }
       Type("\r");
-      code = WaitForExit(300ms);
     }
-    return code;
+    return WaitForExit();
   }
   // Reads what the terminal shows until `text` has appeared or the time is up.
-  bool ReadUntil(const std::string& text, std::chrono::milliseconds limit) {
+  bool ReadUntil(const std::string& text, std::chrono::milliseconds limit = kPatience) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (output_.find(text) == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
@@ -94,16 +107,16 @@ class Terminal {
   }
   void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
   // The exit status once the program has ended, -1 when it did not end in time.
-  int WaitForExit(std::chrono::milliseconds limit) {
+  int WaitForExit(std::chrono::milliseconds limit = kPatience) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        ReadUntil("\x01never", 100ms);  // collect the last frame
+        ReadWaiting();  // the last frame: written before the program ended
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
-      ReadUntil("\x01never", 50ms);
+      ReadUntil("\x01never", 50ms);  // reading meanwhile, so that the program never waits on it
     }
     return -1;
   }
@@ -111,6 +124,16 @@ class Terminal {
   void Signal(int sig) { kill(pid_, sig); }
 
  private:
+  // Reads what the terminal holds now.
+  void ReadWaiting() {
+    for (pollfd p{master_, POLLIN, 0}; poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;) {
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return;
+      output_.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+
   // A child whose controlling terminal is this one, with it as its standard streams;
   // `exec` replaces the child.
   template <typename Exec>

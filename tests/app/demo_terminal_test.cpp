@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "tests/app/demo_terminal_support.h"
 
@@ -29,7 +28,7 @@ TEST(DemoInTerminal, RunsTheSampleBbsAndRestoresTheTerminal) {
   termios before = term.Settings();
   term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
 
-  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0")) << term.Output();
   EXPECT_FALSE(SameTerminal(term.Settings(), before)) << "the door should put the terminal in raw mode";
   int code = term.EnterUntilExit();
   EXPECT_EQ(code, 0) << term.Output();
@@ -55,7 +54,7 @@ TEST(DoorInTerminal, StoppedAtOnceLeavesItsReasonOnTheTerminal) {
   Terminal term;
   termios before = term.Settings();
   term.StartDoor(KOVI_BINARY_DIR "/norvel", empty.string());
-  EXPECT_EQ(term.WaitForExit(10s), 0) << term.Output();
+  EXPECT_EQ(term.WaitForExit(), 0) << term.Output();
   EXPECT_TRUE(SameTerminal(term.Settings(), before));
   const std::string& out = term.Output();
   const auto left = out.rfind("\x1b[?1049l");
@@ -75,13 +74,12 @@ TEST(DemoInTerminal, ASmallTerminalGetsANoticeAndTheWholeScreenOnceEnlarged) {
       std::filesystem::temp_directory_path() / ("norvel-small-" + std::to_string(std::random_device{}()));
   Terminal term(24, 80);
   term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
-  ASSERT_TRUE(term.ReadUntil("Terminal 80x24 is too small: the console needs 80x25", 20s)) << term.Output();
-  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
-  term.ReadUntil("\x01never", 500ms);  // the door has drawn its screen and waits
+  ASSERT_TRUE(term.ReadUntil("Terminal 80x24 is too small: the console needs 80x25")) << term.Output();
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0")) << term.Output();  // drawn as the door waits for a key
   const std::size_t before = term.Output().size();
   EXPECT_EQ(term.Output().find("\x1b[25"), std::string::npos) << "no row 25 on a terminal of 24";
   term.Resize(25, 80);
-  ASSERT_TRUE(term.ReadUntil("\x1b[25", 10s)) << term.Output().substr(before);
+  ASSERT_TRUE(term.ReadUntil("\x1b[25")) << term.Output().substr(before);
   const std::string redrawn = term.Output().substr(before);
   EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos) << redrawn;
   EXPECT_NE(redrawn.find("NORVEL v1.0"), std::string::npos) << redrawn;
@@ -100,12 +98,14 @@ TEST_P(DoorSignalled, EndsThroughTheSessionEnd) {
   Terminal term;
   termios before = term.Settings();
   term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
-  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0", 20s)) << term.Output();
+  ASSERT_TRUE(term.ReadUntil("NORVEL v1.0")) << term.Output();
   auto exit_info = sample / "RA" / "EXITINFO.BBS";
-  auto written_before = std::filesystem::last_write_time(exit_info);
-  std::this_thread::sleep_for(50ms);
+  // Dated an hour back, so that the door's write-back shows in the time however coarse
+  // the file system's clock is.
+  auto written_before = std::filesystem::last_write_time(exit_info) - 1h;
+  std::filesystem::last_write_time(exit_info, written_before);
   term.Signal(GetParam());
-  EXPECT_EQ(term.WaitForExit(10s), 0) << term.Output();
+  EXPECT_EQ(term.WaitForExit(), 0) << term.Output();
   EXPECT_TRUE(SameTerminal(term.Settings(), before));
   EXPECT_GT(std::filesystem::last_write_time(exit_info), written_before);
   std::filesystem::remove_all(sample);

@@ -193,18 +193,20 @@ std::string DoorWithProbe::RunWhileTheCallerTypes(Reader& caller, const std::str
                                                   const std::function<void()>& sysop_types, Reader* keys) {
   const std::string run = "run " + name + "\n";
   // The caller reads all the while: the door lets the output drain before a program runs.
-  EXPECT_TRUE(WaitUntil([&] {
-    caller.Drain();
-    return FileText(Report()).find(run) != std::string::npos;
-  })) << name << ": " << FileText(Report());
-  EXPECT_TRUE(WaitUntil([&] {
+  const bool started = WaitUntil([&] {
     caller.Drain();
     const std::string report = FileText(Report());
-    return report.find("started\n", report.find(run)) != std::string::npos;
-  }));
+    const std::size_t at = report.find(run);
+    return at != std::string::npos && report.find("started\n", at) != std::string::npos;
+  });
+  if (!started) {
+    ADD_FAILURE() << name << " did not start: " << FileText(Report()) << "\nstandard error: " << Errors();
+    return {};
+  }
+  // The caller's keys go first: the line the sysop types after them ends what the
+  // program reads, so anything of the caller's that reached it comes before that end.
   (keys != nullptr ? *keys : caller).Send("CALLER-TYPED\r");
   if (sysop_types) sysop_types();
-  std::this_thread::sleep_for(200ms);  // the typed bytes are on their way
   std::ofstream(Report().string() + ".go") << "go";
   EXPECT_TRUE(WaitUntil([&] {
     caller.Drain();

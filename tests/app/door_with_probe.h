@@ -34,8 +34,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using kovi::testing::FileText;
 
-// Whether `done` comes true within `limit`, looking every 20 ms.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s);
+// Whether `done` comes true within `limit`, looking every 20 ms. The limit only guards
+// against a hang: it is long enough for a loaded machine of two cores.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s);
 
 // Whatever arrives on a descriptor, read as it comes.
 class Reader {
@@ -105,8 +106,9 @@ class DoorWithProbe : public ::testing::Test {
   // 3; the sysop's side of the terminal in `terminal`.
   pid_t StartInTerminal(int door_end, int& terminal);
 
-  // Waits for the probe run `name` to start, lets the caller type, lets it read, and
-  // returns its part of the report.
+  // Waits for the probe run `name` to start, lets the caller type, then `sysop_types`
+  // (which types the line that ends what the probe reads, when the program has the
+  // sysop's keyboard), lets the probe read, and returns its part of the report.
   // The caller types on `keys` when that is another descriptor.
   std::string RunWhileTheCallerTypes(Reader& caller, const std::string& name,
                                      const std::function<void()>& sysop_types = {}, Reader* keys = nullptr);

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "tests/harness/real_door.h"
 
@@ -57,8 +56,10 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
     // The first question hangs up once it is drawn, just before the door waits for a key.
     std::ofstream(bbs.DoorDir() / "ask1.ans", std::ios::binary | std::ios::app) << "\x0bX";
   }
-  const auto written_before = fs::last_write_time(bbs.ExitInfoPath());
-  std::this_thread::sleep_for(20ms);
+  // Dated an hour back, so that the door's write-back shows in the time however coarse
+  // the file system's clock is.
+  const auto written_before = fs::last_write_time(bbs.ExitInfoPath()) - 1h;
+  fs::last_write_time(bbs.ExitInfoPath(), written_before);
 
   RealDoor door;
   door.Start(bbs, form, true);
@@ -69,9 +70,8 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
       ASSERT_TRUE(door.SysopKey(std::string("\0\x23", 2)));
       break;
     case Ending::DisplayCtrlKX:
-      for (int i = 0; i < 3; ++i) door.Press("\r");  // through the rules to question 1
-      for (auto give_up = RealClock::now() + 20s; !door.LineEnded() && RealClock::now() < give_up;) door.Read(50);
-      ASSERT_TRUE(door.LineEnded()) << door.Got();
+      door.Send("\r\r\r");  // through the rules to question 1: the rules window keeps keys typed ahead
+      ASSERT_TRUE(door.WaitForLineEnd()) << door.Got();
       from = *door.LineEndedAt();
       break;
     case Ending::CallerHangsUp:
@@ -94,8 +94,7 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
   EXPECT_NE(bbs.Log().find("Carrier lost.\r\n"), std::string::npos) << bbs.Log();
   EXPECT_GT(fs::last_write_time(bbs.ExitInfoPath()), written_before);  // the record went back
   if (ending == Ending::SysopAltH || ending == Ending::DisplayCtrlKX) {
-    door.Read(1000);
-    EXPECT_TRUE(door.LineEnded()) << "the door's hang-up should cut the caller";
+    EXPECT_TRUE(door.WaitForLineEnd()) << "the door's hang-up should cut the caller";
   }
 }
 
@@ -127,7 +126,7 @@ TEST(SessionEndDrain, ACallerWhoStoppedReadingHoldsTheEndOnlyAFewSeconds) {
   ASSERT_TRUE(door.WaitFor("Back a page")) << door.Got();
   door.SlowCaller(1, 1'000'000);  // from now on one byte, then nothing
   door.Send("\x1b[B");            // the bars are redrawn, and nobody reads them
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(door.WaitForUnread("Next page")) << "the bars were not redrawn";
   const RealClock::time_point from = RealClock::now();
   ASSERT_TRUE(door.SysopKey(std::string("\0\x10", 2)));
   const std::optional<int> code = door.WaitForExit(70s);

@@ -117,44 +117,71 @@ class RemoteBbs {
   fs::path root_;
 };
 
+// How long the caller waits for the door at most: only a hang runs into it.
+constexpr auto kPatience = 60s;
+
 // The caller's side of the connection.
 class Caller {
  public:
   explicit Caller(int fd) : fd_(fd) {}
   ~Caller() { close(fd_); }
-  // Reads until the door has been quiet for a while: it waits for a key then. A key
-  // typed while a screen file is still being shown would be lost, as on the BBS (the
-  // door's screens stop only for their hot key).
-  void ReadUntilQuiet(std::chrono::milliseconds quiet = 800ms) {
-    auto give_up = Clock::now() + 10s;
-    while (Clock::now() < give_up) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return;
-      char buf[4096];
-      ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) return;
-      got_.append(buf, static_cast<std::size_t>(n));
+  // Reads until `text` has come after the first `from` bytes, or the door hung up; where
+  // it begins, or npos.
+  std::size_t WaitFor(const std::string& text, std::size_t from = 0) {
+    for (auto give_up = Clock::now() + kPatience; got_.find(text, from) == std::string::npos && Clock::now() < give_up;) {
+      if (!ReadSome()) break;
     }
+    return got_.find(text, from);
   }
-  // Reads until `text` has come (and the door has gone quiet after it).
-  void WaitFor(const std::string& text) {
-    auto give_up = Clock::now() + 20s;
-    while (got_.find(text) == std::string::npos && Clock::now() < give_up) ReadUntilQuiet(100ms);
-    ReadUntilQuiet();
+  // Types `keys` and reads until `shown` has come after them; false (a failure noted)
+  // when it did not.
+  bool Press(const std::string& keys, const std::string& shown) {
+    const std::size_t from = got_.size();
+    if (!Send(keys)) return false;
+    if (WaitFor(shown, from) != std::string::npos) return true;
+    ADD_FAILURE() << "\"" << shown << "\" did not come after the keys: " << got_.substr(from);
+    return false;
   }
-  void Press(const std::string& keys) {
-    ReadUntilQuiet();
-    ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  // Types `keys` on a question, once it waits for them: keys typed while its screen is
+  // shown are dropped at the screen's end, after which the door draws its banner.
+  bool Answer(const std::string& question, const std::string& keys) {
+    const std::size_t at = WaitFor(question);
+    if (at == std::string::npos || WaitFor("NORVEL v1.0", at) == std::string::npos) {
+      ADD_FAILURE() << "the question \"" << question << "\" did not come up: " << got_;
+      return false;
+    }
+    return Send(keys);
+  }
+  bool Send(const std::string& keys) {
+    const bool sent = write(fd_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+    EXPECT_TRUE(sent) << "the door has gone";
+    return sent;
+  }
+  // Reads everything up to the end of the line.
+  void ReadToTheEnd() {
+    for (auto give_up = Clock::now() + kPatience; Clock::now() < give_up && ReadSome();) {
+    }
   }
   const std::string& Got() const { return got_; }
 
  private:
+  // False once the line has ended.
+  bool ReadSome() {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) return true;
+    char buf[4096];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n <= 0) return false;
+    got_.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
   int fd_;
   std::string got_;
 };
 
 int WaitForExit(pid_t pid) {
-  for (auto give_up = Clock::now() + 20s; Clock::now() < give_up;) {
+  for (auto give_up = Clock::now() + kPatience; Clock::now() < give_up;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::this_thread::sleep_for(20ms);
@@ -164,21 +191,30 @@ int WaitForExit(pid_t pid) {
   return -1;
 }
 
+// Texts that show each screen has come: pages 1 to 3 of the sample rules, the bars of
+// the rules window, and the two questions.
+constexpr const char* kPage1 = "THE RULES OF THE SAMPLE BOARD";
+constexpr const char* kPage2 = "4. No illegal material";
+constexpr const char* kPage3 = "9. The sysop may read";
+constexpr const char* kQuestion1 = "Do you accept the rules";
+constexpr const char* kQuestion2 = "Would you like to be hidden";
+
 // Through the three pages of the sample rules with the cursor keys and back, then
 // accept, then choose to be hidden. `enter` is how the caller's terminal sends Enter.
+// Each key is typed once the door has shown what the one before it did.
 void AnswerEverything(Caller& caller, const std::string& enter) {
-  caller.WaitFor("Back a page");  // the rules window is up: keys typed before would be lost
-  caller.Press(enter);          // page 2
-  caller.Press("\x1b[B");       // the lower bar
-  caller.Press(enter);          // back to page 1
-  caller.Press("\x1b[A");       // the upper bar
-  caller.Press(enter);          // page 2
-  caller.Press(enter);          // page 3, the last
-  caller.Press(enter);          // closes the rules
-  caller.Press(enter);          // question 1: accept
-  caller.Press("\x1b[B");       // question 2: the lower bar
-  caller.Press(enter);          // be hidden
-  caller.ReadUntilQuiet();
+  ASSERT_NE(caller.WaitFor("Back a page"), std::string::npos) << caller.Got();  // the rules window is up
+  const bool answered = caller.Press(enter, kPage2) &&
+                        caller.Press("\x1b[B", "Back a page") &&  // the lower bar
+                        caller.Press(enter, kPage1) &&             // back to page 1
+                        caller.Press("\x1b[A", "Next page") &&    // the upper bar
+                        caller.Press(enter, kPage2) &&
+                        caller.Press(enter, kPage3) &&             // the last
+                        caller.Send(enter) &&                      // closes the rules
+                        caller.Answer(kQuestion1, enter) &&        // accept
+                        caller.Answer(kQuestion2, "\x1b[B") &&    // the lower bar ...
+                        caller.Send(enter);  // ... to be hidden: the lightbar keeps what is typed ahead
+  if (answered) caller.ReadToTheEnd();
 }
 
 void ExpectAnswersArrived(const RemoteBbs& bbs) {
@@ -201,12 +237,13 @@ TEST(RealLine, TelnetCallerOverLoopbackTcp) {
   RemoteBbs bbs;
   pid_t door = bbs.Start("tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + ",telnet");
   pollfd p{server, POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  ASSERT_EQ(poll(&p, 1, 60000), 1);  // the door connects at once; only against a hang
   Caller caller(accept(server, nullptr, nullptr));
   close(server);
-  // A telnet client's own offers; the door answers or refuses them, and none of these
-  // bytes may reach the door as keys.
-  caller.Press("\xff\xfb\x18\xff\xfd\x03\xff\xfb\x1f");
+  // A telnet client's own offers, once the rules window is up; the door answers or
+  // refuses them, and none of these bytes may reach the door as keys.
+  ASSERT_NE(caller.WaitFor("Back a page"), std::string::npos);
+  ASSERT_TRUE(caller.Send("\xff\xfb\x18\xff\xfd\x03\xff\xfb\x1f"));
   AnswerEverything(caller, std::string("\r\0", 2));
   EXPECT_EQ(WaitForExit(door), 0);
   EXPECT_NE(caller.Got().find("THE RULES OF THE SAMPLE BOARD"), std::string::npos);
@@ -253,7 +290,8 @@ TEST(RealLine, Door32SysNamesTheInheritedSocket) {
   Caller caller(pair[0]);
   // The line speaks telnet: a request for an option the door does not do (timing mark)
   // is refused, and the caller's telnet Enter is one key.
-  caller.Press("\xff\xfd\x06");
+  ASSERT_NE(caller.WaitFor("Back a page"), std::string::npos);
+  ASSERT_TRUE(caller.Send("\xff\xfd\x06"));
   AnswerEverything(caller, std::string("\r\0", 2));
   EXPECT_NE(caller.Got().find("\xff\xfc\x06"), std::string::npos);
   EXPECT_EQ(WaitForExit(door), 0);
@@ -280,7 +318,7 @@ TEST(RealLine, ALongScreenReachesTheCallerAsItIs) {
   close(pair[1]);
   {
     Caller caller(pair[0]);
-    caller.WaitFor("Back a page");
+    ASSERT_NE(caller.WaitFor("Back a page"), std::string::npos);
     EXPECT_NE(caller.Got().find(screen), std::string::npos);
   }
   EXPECT_EQ(WaitForExit(door), 0);
@@ -308,10 +346,10 @@ TEST(RealLine, CallerHangingUpEndsTheDoor) {
   close(pair[1]);
   {
     Caller caller(pair[0]);
-    caller.WaitFor("Back a page");
-    for (int i = 0; i < 3; ++i) caller.Press("\r");  // through the three pages of rules
-    caller.Press("\r");                               // accept
-    caller.ReadUntilQuiet();
+    ASSERT_NE(caller.WaitFor("Back a page"), std::string::npos);
+    ASSERT_TRUE(caller.Send("\r\r\r"));          // through the three pages of rules, typed ahead
+    ASSERT_TRUE(caller.Answer(kQuestion1, "\r"));  // accept
+    ASSERT_NE(caller.WaitFor(kQuestion2), std::string::npos) << caller.Got();
   }  // the caller closes the connection at question 2
   EXPECT_EQ(WaitForExit(door), 0);
   EXPECT_NE(bbs.Log().find("Carrier lost."), std::string::npos) << bbs.Log();

@@ -96,7 +96,7 @@ class Node {
 
   // Reads what the caller gets until `text` has come, or the door has been quiet long.
   bool CallerWaitsFor(const std::string& text) {
-    for (auto give_up = Clock::now() + 20s; !Has(got_, text) && Clock::now() < give_up;) {
+    for (auto give_up = Clock::now() + 60s; !Has(got_, text) && Clock::now() < give_up;) {
       pollfd p{caller_, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
       char buf[4096];
@@ -114,7 +114,7 @@ class Node {
     close(caller_);
     caller_ = -1;
     kill(pid_, SIGHUP);
-    for (auto give_up = Clock::now() + 20s; Clock::now() < give_up;) {
+    for (auto give_up = Clock::now() + 60s; Clock::now() < give_up;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;

@@ -30,6 +30,10 @@ namespace kovi::testing {
 
 using RealClock = std::chrono::steady_clock;
 
+// How long the harness waits for the door to do something: only a hang runs into it, on
+// a loaded machine of two cores as well.
+constexpr std::chrono::seconds kRealDoorPatience{60};
+
 // A single-node BBS whose caller is remote, at 38400 bps with ANSI.
 class RealDoorBbs {
  public:
@@ -189,7 +193,8 @@ class RealDoor {
     if (form == LineForm::Listen) caller_ = ConnectTcp(listen_port_);
     if (form == LineForm::Tcp || form == LineForm::Unix) {
       pollfd p{server_, POLLIN, 0};
-      if (::poll(&p, 1, 20000) == 1) caller_ = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int patience_ms = static_cast<int>(std::chrono::milliseconds(kRealDoorPatience).count());
+      if (::poll(&p, 1, patience_ms) == 1) caller_ = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC);
       ::close(server_);
       server_ = -1;
       if (form == LineForm::Unix) ::unlink((bbs.Root().string() + ".line").c_str());
@@ -222,24 +227,30 @@ class RealDoor {
       line_ended_at_ = RealClock::now();
     }
   }
-  // Reads until the door has been quiet for `quiet_ms` (it waits for a key then).
-  void ReadUntilQuiet(int quiet_ms = 800) {
-    const auto give_up = RealClock::now() + std::chrono::seconds(10);
-    std::size_t before = SIZE_MAX;
-    while (!line_ended_ && got_.size() != before && RealClock::now() < give_up) {
-      before = got_.size();
-      Read(quiet_ms);
-    }
-  }
+  // Reads until `text` has come (or the line ended); what follows it may still be on
+  // its way.
   bool WaitFor(const std::string& text) {
-    const auto give_up = RealClock::now() + std::chrono::seconds(20);
+    const auto give_up = RealClock::now() + kRealDoorPatience;
     while (got_.find(text) == std::string::npos && !line_ended_ && RealClock::now() < give_up) Read(100);
-    ReadUntilQuiet();
     return got_.find(text) != std::string::npos;
   }
-  void Press(const std::string& keys) {
-    ReadUntilQuiet();
-    Send(keys);
+  // Reads until the line has ended.
+  bool WaitForLineEnd() {
+    const auto give_up = RealClock::now() + kRealDoorPatience;
+    while (!line_ended_ && caller_ >= 0 && RealClock::now() < give_up) Read(100);
+    return line_ended_;
+  }
+  // Waits until `text` is among what the door has sent and the caller has not read yet,
+  // looking without taking it.
+  bool WaitForUnread(const std::string& text) const {
+    for (const auto give_up = RealClock::now() + kRealDoorPatience; caller_ >= 0 && RealClock::now() < give_up;) {
+      DrainViewer();
+      std::string unread(1 << 16, '\0');
+      const ssize_t n = ::recv(caller_, unread.data(), unread.size(), MSG_PEEK | MSG_DONTWAIT);
+      if (n > 0 && unread.substr(0, static_cast<std::size_t>(n)).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
   }
   // The caller hangs up.
   void Drop() {
@@ -317,10 +328,10 @@ class RealDoor {
     ::close(probe);
     return ntohs(addr.sin_port);
   }
-  // Connects to `addr`, trying again every 25 ms while nobody listens there yet, up to
-  // `tries` times; the descriptor, or -1.
-  static int ConnectRetrying(int family, int type, const sockaddr* addr, socklen_t size, int tries) {
-    for (int i = 0; i < tries; ++i) {
+  // Connects to `addr`, trying again every 25 ms while nobody listens there yet; the
+  // descriptor, or -1 when nobody did within kRealDoorPatience.
+  static int ConnectRetrying(int family, int type, const sockaddr* addr, socklen_t size) {
+    for (const auto give_up = RealClock::now() + kRealDoorPatience; RealClock::now() < give_up;) {
       const int fd = ::socket(family, type | SOCK_CLOEXEC, 0);
       if (::connect(fd, addr, size) == 0) return fd;
       ::close(fd);
@@ -334,11 +345,11 @@ class RealDoor {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(port);
-    return ConnectRetrying(AF_INET, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&addr), sizeof addr, 800);
+    return ConnectRetrying(AF_INET, SOCK_STREAM, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   }
   static int ConnectViewer(const std::string& path) {
     const sockaddr_un addr = UnixAddress(path);
-    return ConnectRetrying(AF_UNIX, SOCK_SEQPACKET, reinterpret_cast<const sockaddr*>(&addr), sizeof addr, 400);
+    return ConnectRetrying(AF_UNIX, SOCK_SEQPACKET, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   }
 
   // Frames the door sends the viewer are taken and dropped, so that none waits.

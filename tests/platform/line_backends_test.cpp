@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -82,9 +83,11 @@ std::uint16_t PollStatus(SerialDriver& d) {
   return d.Status(0);
 }
 
+// What the driver receives until `wanted` bytes have come (or kPatience has passed).
 std::string ReceiveAll(SerialDriver& d, std::size_t wanted) {
   std::string got;
-  for (int i = 0; i < 400 && got.size() < wanted; ++i) {
+  for (auto give_up = std::chrono::steady_clock::now() + line_test::kPatience;
+       got.size() < wanted && std::chrono::steady_clock::now() < give_up;) {
     if ((PollStatus(d) & kDataReady) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     while ((d.Status(0) & kDataReady) != 0) got.push_back(static_cast<char>(d.Receive(0)));
   }
@@ -113,7 +116,7 @@ TEST(LineBackends, TcpConnectsToABridge) {
 
   Send(driver, "to caller");
   driver.Flush();
-  EXPECT_EQ(ReadFor(bridge.get(), 2000, "to caller"), "to caller");
+  EXPECT_EQ(ReadFor(bridge.get(), "to caller"), "to caller");
   ASSERT_EQ(::write(bridge.get(), "key", 3), 3);
   EXPECT_EQ(ReceiveAll(driver, 3), "key");
 
@@ -148,7 +151,7 @@ TEST(LineBackends, UnixConnectsToABridgeSocket) {
     const Fd bridge(::accept(listener.get(), nullptr, nullptr));
     Send(driver, "over unix");
     driver.Flush();
-    EXPECT_EQ(ReadFor(bridge.get(), 2000, "over unix"), "over unix");
+    EXPECT_EQ(ReadFor(bridge.get(), "over unix"), "over unix");
     driver.SetDtr(0, false);
     EXPECT_TRUE(line_test::SeesEndOfInput(bridge.get()));
   }
@@ -167,8 +170,9 @@ TEST(LineBackends, ListenTakesOneTelnetClient) {
   std::uint16_t init = 0;
   std::thread door([&] { init = driver.Init(0); });
   Fd client;
-  for (int i = 0; i < 400 && client.get() < 0; ++i) {
-    client = ConnectLoopback(port);
+  for (auto give_up = std::chrono::steady_clock::now() + line_test::kPatience;
+       client.get() < 0 && std::chrono::steady_clock::now() < give_up;) {
+    client = ConnectLoopback(port);  // refused until the door listens
     if (client.get() < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   door.join();
@@ -178,13 +182,14 @@ TEST(LineBackends, ListenTakesOneTelnetClient) {
 
   driver.Flush();
   const std::string offers = "\xff\xfb\x01\xff\xfb\x03\xff\xfb\x00\xff\xfd\x00"s;
-  EXPECT_EQ(ReadFor(client.get(), 2000, offers), offers);
+  EXPECT_EQ(ReadFor(client.get(), offers), offers);
   const std::string answer = "\xff\xfd\x01\xff\xfd\x03\xff\xfd\x00\xff\xfb\x00"s + "a\r";
   ASSERT_EQ(::write(client.get(), answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
   ASSERT_EQ(::write(client.get(), "\0b", 2), 2);
   EXPECT_EQ(ReceiveAll(driver, 3), "a\rb");
+  Send(driver, "after");
   driver.Flush();
-  EXPECT_EQ(ReadFor(client.get(), 100), "");  // nothing to answer
+  EXPECT_EQ(ReadFor(client.get(), "after"), "after");  // nothing answered before it
 }
 
 // A signal while the door waits for its caller ends the wait; the line comes up without
@@ -195,8 +200,13 @@ TEST(LineBackends, ListenStopsWaitingWhenWoken) {
   options.wake_fd = wake.get();
   LineDriver driver(Setting(Backend::Listen, "127.0.0.1", FreePort()), options);
   std::uint16_t init = 0;
-  std::thread door([&] { init = driver.Init(0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::atomic<pid_t> waiting = 0;
+  std::thread door([&] {
+    waiting = line_test::ThreadId();
+    init = driver.Init(0);
+  });
+  while (waiting == 0) std::this_thread::yield();
+  EXPECT_TRUE(line_test::WaitUntilAsleep(waiting)) << "the door does not wait for its caller";
   const std::uint64_t one = 1;
   ASSERT_EQ(::write(wake.get(), &one, sizeof one), static_cast<ssize_t>(sizeof one));
   door.join();
@@ -248,7 +258,7 @@ TEST(LineBackends, AHandedOverTerminalIsRawWhileInUse) {
 
   Send(driver, "a\nb");
   driver.Flush();
-  EXPECT_EQ(ReadFor(pty.master.get(), 2000, "a\nb"), "a\nb");  // no CR added
+  EXPECT_EQ(ReadFor(pty.master.get(), "a\nb"), "a\nb");  // no CR added
   ASSERT_EQ(::write(pty.master.get(), "x\r\x03", 3), 3);
   EXPECT_EQ(ReceiveAll(driver, 3), "x\r\x03");  // no CR translation, Ctrl-C a key
   EXPECT_NE(PollStatus(driver) & kCarrier, 0);
@@ -290,7 +300,7 @@ TEST(LineBackends, SerialDeviceIsRawAndHangsUpByDtr) {
     EXPECT_NE(PollStatus(driver) & kCarrier, 0);
     Send(driver, "modem");
     driver.Flush();
-    EXPECT_EQ(ReadFor(pty.master.get(), 2000, "modem"), "modem");
+    EXPECT_EQ(ReadFor(pty.master.get(), "modem"), "modem");
     driver.SetBreak(0, true);  // nothing to see on a pseudo-terminal, but harmless
     driver.SetBreak(0, false);
     driver.SetDtr(0, false);
@@ -346,9 +356,9 @@ TEST(LineBackends, StdioOverPipes) {
   ::close(to_child[0]);
   ::close(from_child[1]);
   const Fd to(to_child[1]), from(from_child[0]);
-  EXPECT_EQ(ReadFor(from.get(), 5000, "ready\n"), "ready\n");
+  EXPECT_EQ(ReadFor(from.get(), "ready\n"), "ready\n");
   ASSERT_EQ(::write(to.get(), "ok", 2), 2);
-  EXPECT_EQ(ReadFor(from.get(), 5000, "got ok\n"), "got ok\n");
+  EXPECT_EQ(ReadFor(from.get(), "got ok\n"), "got ok\n");
   EXPECT_EQ(WaitForChild(child), 0);
 }
 
@@ -358,9 +368,9 @@ TEST(LineBackends, StdioOnATerminal) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) RunStdioChild(pty.slave.get(), pty.slave.get(), true);
-  EXPECT_EQ(ReadFor(pty.master.get(), 5000, "ready\n"), "ready\n");
+  EXPECT_EQ(ReadFor(pty.master.get(), "ready\n"), "ready\n");
   ASSERT_EQ(::write(pty.master.get(), "\r\x03", 2), 2);
-  EXPECT_EQ(ReadFor(pty.master.get(), 5000, "got \r\x03\n"), "got \r\x03\n");
+  EXPECT_EQ(ReadFor(pty.master.get(), "got \r\x03\n"), "got \r\x03\n");
   EXPECT_EQ(WaitForChild(child), 0);
 }
 

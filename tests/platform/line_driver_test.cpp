@@ -70,9 +70,10 @@ struct Line {
     driver->Status(0);
     return driver->Status(0);
   }
-  // Polls until data is ready (bounded), then takes all of it.
+  // Polls until data is ready (for kPatience at most), then takes all of it.
   std::string ReceiveAll() {
-    for (int i = 0; i < 200 && (Poll() & kDataReady) == 0; ++i) {
+    for (auto give_up = std::chrono::steady_clock::now() + line_test::kPatience;
+         (Poll() & kDataReady) == 0 && std::chrono::steady_clock::now() < give_up;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::string got;
@@ -149,7 +150,7 @@ TEST(LineDriver, OutputIsEmptyOnlyWhenTheCallerHasEverything) {
   line.Send("abc");
   EXPECT_EQ(line.driver->Status(0) & kOutputEmpty, 0);  // in the driver's buffer
   EXPECT_EQ(line.Poll() & kOutputEmpty, 0);             // sent, not yet taken by the caller
-  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "abc"), "abc");
+  EXPECT_EQ(ReadFor(line.caller.get(), "abc"), "abc");
   EXPECT_NE(line.Poll() & kOutputEmpty, 0);
 }
 
@@ -190,14 +191,15 @@ TEST(LineDriver, CarrierGoesWhenTheCallerClosesWithOutputQueued) {
   EXPECT_NE(line.driver->Status(0) & kOutputEmpty, 0);  // a drain loop ends here
 }
 
-// The caller stops reading, the kernel's buffers fill, and then the caller goes: the
-// transmit waiting for room returns and the line has no carrier.
+// The caller stops reading, the kernel's buffers fill, and then, while a transmit waits
+// for room, the caller goes: the transmit returns and the line has no carrier.
 TEST(LineDriver, ATransmitWaitingForRoomEndsWhenTheCallerGoes) {
   Line line;
   int small = 4096;
   ::setsockopt(line.driver_end.get(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  const pid_t sending = line_test::ThreadId();
   std::thread closer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(line_test::WaitUntilAsleep(sending)) << "no transmit waited for room";
     line.caller.Reset();
   });
   const std::string chunk(4096, 'z');
@@ -242,6 +244,20 @@ TEST(LineDriver, StopWaitingDoesTheSameWithoutAWakeDescriptor) {
   EXPECT_EQ(line.Poll() & (kCarrier | kOutputEmpty), kCarrier | kOutputEmpty);
 }
 
+// Output the kernel still held for the caller when the program was asked to end counts
+// as sent from then on, at the very next status request, not only once a later look has
+// read the kernel's queue again: the status word and the wait for output agree.
+TEST(LineDriver, OutputQueuedWhenStopWaitingComesCountsAsSentAtOnce) {
+  Line line(SOCK_STREAM, Patient());
+  line.Send("never read");
+  line.driver->Update();  // written, and seen queued for a caller who reads nothing
+  ASSERT_EQ(line.driver->Status(0) & kOutputEmpty, 0);
+  ASSERT_FALSE(line.driver->OutputSent());
+  line.driver->StopWaiting();
+  EXPECT_TRUE(line.driver->OutputSent());
+  EXPECT_EQ(line.driver->Status(0) & (kCarrier | kOutputEmpty), kCarrier | kOutputEmpty);
+}
+
 TEST(LineDriver, LoweringDtrShutsAHandedOverSocketDown) {
   Line line;
   line.Send("bye");
@@ -256,13 +272,13 @@ TEST(LineDriver, DeinitSendsTheRestAndKeepsTheCaller) {
   Line line;
   line.Send("rest");
   line.driver->Deinit(0);
-  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "rest"), "rest");
+  EXPECT_EQ(ReadFor(line.caller.get(), "rest"), "rest");
   EXPECT_FALSE(line.driver->InheritableFd());
   EXPECT_EQ(line.driver->Init(0), SerialDriver::kSignature);
   EXPECT_NE(line.Poll() & kCarrier, 0);
   line.Send("again");
   line.driver->Flush();
-  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "again"), "again");
+  EXPECT_EQ(ReadFor(line.caller.get(), "again"), "again");
 }
 
 // A run handed over at once reaches the caller in the same writes, byte for byte, as the
@@ -307,17 +323,17 @@ TEST(LineDriver, SpeaksTelnetAndUtf8OnTheWire) {
   Line line(SOCK_STREAM, Looking(), true, true);
   line.Send("\xfe\xff" "a");
   line.driver->Flush();
-  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "a"), "\xe2\x96\xa0\xc2\xa0" "a");
+  EXPECT_EQ(ReadFor(line.caller.get(), "a"), "\xe2\x96\xa0\xc2\xa0" "a");
   ASSERT_EQ(::write(line.caller.get(), "\xff\xfd\x18\xc3\xa4\r\0", 7), 7);  // DO TTYPE, "ä", Enter
   EXPECT_EQ(line.ReceiveAll(), "\x84\r");
-  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "\xff\xfc\x18"), "\xff\xfc\x18");  // WONT TTYPE
+  EXPECT_EQ(ReadFor(line.caller.get(), "\xff\xfc\x18"), "\xff\xfc\x18");  // WONT TTYPE
 }
 
 TEST(LineDriver, ATelnetLineDoublesIac) {
   Line line(SOCK_STREAM, Looking(), true, false);
   line.Send("\xff");
   line.driver->Flush();
-  EXPECT_EQ(ReadFor(line.caller.get(), 2000, "\xff\xff"), "\xff\xff");
+  EXPECT_EQ(ReadFor(line.caller.get(), "\xff\xff"), "\xff\xff");
 }
 
 TEST(LineDriver, ADescriptorThatIsNotOpenCannotBeInitialised) {

@@ -60,7 +60,7 @@ TEST(LinePlatform, AProgramRunMeanwhileInheritsTheLine) {
   EXPECT_TRUE(held.started);
   EXPECT_NE(dir.Read("held"), "none");
   EXPECT_NE(dir.Read("held"), "99");
-  EXPECT_EQ(ReadFor(bridge.get(), 2000, "from the program"), ">from the program");
+  EXPECT_EQ(ReadFor(bridge.get(), "from the program"), ">from the program");
 
   p->Driver().Deinit(0);
   p->Execute(script, dir.File("released"));
@@ -108,7 +108,7 @@ TEST(LinePlatform, AProgramGetsTheLineOnlyAsDescriptorThreeAndNothingElse) {
   report = dir.Read("report");
   EXPECT_EQ(ReportedDescriptors(report).size(), 3u) << report;
   // Of what the programs wrote, only what the first one sent through descriptor 3.
-  EXPECT_EQ(ReadFor(caller.get(), 300), "LINE-MARKER");
+  EXPECT_EQ(line_test::ReadWaiting(caller.get()), "LINE-MARKER");  // both have ended: all is there
   ::unsetenv("PROBE_REPORT");
 }
 

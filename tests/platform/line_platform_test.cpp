@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <span>
 #include <string>
 #include <thread>
 
+#include "platform/real/clock.h"
 #include "platform/real/real_platform.h"
 #include "tests/platform/line_platform_support.h"
 #include "tests/platform/line_test_support.h"
@@ -33,6 +35,15 @@ std::uint16_t Poll(SerialDriver& d) {
   return d.Status(0);
 }
 
+// Waits until the coarse clock has moved on twice, so that a whole step of it (a
+// millisecond at least) lies between before and after.
+void LetTheCoarseClockStep() {
+  for (int step = 0; step < 2; ++step) {
+    const std::int64_t from = platform::CoarseMonotonicMs();
+    while (platform::CoarseMonotonicMs() == from) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
 TEST(LinePlatform, WaitSendsTheLineAndWakesOnCallerData) {
   auto [ours, caller] = line_test::SocketPair();
   LineEnv env("fd:" + std::to_string(ours.get()));
@@ -42,7 +53,7 @@ TEST(LinePlatform, WaitSendsTheLineAndWakesOnCallerData) {
   ASSERT_EQ(line.Init(0), SerialDriver::kSignature);
   line.Transmit(0, 'x');
   p->Wait(p->TickCount());  // nothing to wait for, but the buffer goes out first
-  EXPECT_EQ(ReadFor(caller.get(), 2000, "x"), "x");
+  EXPECT_EQ(ReadFor(caller.get(), "x"), "x");
 
   ASSERT_EQ(::write(caller.get(), "k", 1), 1);
   const std::uint32_t wake = p->TickCount() + 182;  // ten seconds
@@ -82,7 +93,7 @@ TEST(LinePlatform, NewsBetweenPollsComesWithHeldDataOrTheClockMovingOn) {
   EXPECT_GT(quiet, 0);  // answers in a row fall mostly within one step of the clock
 
   ASSERT_EQ(::write(caller.get(), "k", 1), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  LetTheCoarseClockStep();
   EXPECT_TRUE(p->MayHaveNews());
   EXPECT_NE(line.Status(0) & SerialDriver::kDataReady, 0);
   bool always = true;
@@ -91,7 +102,7 @@ TEST(LinePlatform, NewsBetweenPollsComesWithHeldDataOrTheClockMovingOn) {
   EXPECT_EQ(line.Receive(0), 'k');
 
   caller.Reset();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  LetTheCoarseClockStep();
   EXPECT_TRUE(p->MayHaveNews());
   EXPECT_EQ(line.Status(0) & SerialDriver::kCarrier, 0);
 }
@@ -134,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, LineGoneBeforeTheWait,
 
 // The wait for output to be sent ends as soon as it has gone, or when something else
 // calls for the program: the caller going, a key typed (when keys end it), a signal, or
-// its limit. On a socket pair output has gone once the caller has read it.
+// its limit. On a socket pair output has gone once the caller has read it. The caller
+// acts while the wait sleeps, and the wait must not end before it.
 enum class SentEnd { CallerReads, CallerTypes, CallerHangsUp, Terminate, Limit };
 
 struct SentCase {
@@ -142,6 +154,7 @@ struct SentCase {
   SentEnd end;
   bool sent;     // the status says output empty afterwards
   bool carrier;  // and the caller is still there
+  friend void PrintTo(const SentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitUntilSent : public ::testing::TestWithParam<SentCase> {};
@@ -156,24 +169,33 @@ TEST_P(WaitUntilSent, EndsWhenTheOutputHasGoneOrTheProgramIsCalled) {
   ASSERT_EQ(line.Init(0), SerialDriver::kSignature);
   const std::string text(3000, 'o');
   line.TransmitRun(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  const pid_t waiting = line_test::ThreadId();
+  std::atomic<bool> acted = false;
   std::thread other([&, fd = caller.get()] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (c.end == SentEnd::Limit) return;
+    ASSERT_TRUE(line_test::WaitUntilAsleep(waiting)) << "the wait did not begin";
+    acted = true;
     switch (c.end) {
-      case SentEnd::CallerReads: ReadFor(fd, 2000, text); break;
+      case SentEnd::CallerReads: ReadFor(fd, text); break;
       case SentEnd::CallerTypes: ASSERT_EQ(::write(fd, "k", 1), 1); break;
       case SentEnd::CallerHangsUp: ::shutdown(fd, SHUT_RDWR); break;
       case SentEnd::Terminate: ::kill(::getpid(), SIGTERM); break;
       case SentEnd::Limit: break;
     }
   });
-  const unsigned limit_ms = c.end == SentEnd::Limit ? 300 : 20'000;
+  const unsigned limit_ms = c.end == SentEnd::Limit ? 300 : 60'000;
   const auto start = std::chrono::steady_clock::now();
   p->WaitUntilSent(limit_ms, c.end == SentEnd::CallerTypes);
+  const bool acted_before_the_end = acted;
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   other.join();
   std::printf("%s: the wait ended after %.3f s\n", c.name, waited);
-  EXPECT_GE(waited, 0.09);  // not before the caller did anything
-  EXPECT_LT(waited, 5.0);
+  if (c.end == SentEnd::Limit) {
+    EXPECT_GE(waited, (limit_ms - 1) / 1000.0);  // its clock counts whole milliseconds
+  } else {
+    EXPECT_TRUE(acted_before_the_end) << "the wait ended before the caller did anything";
+    EXPECT_LT(waited, limit_ms / 1000.0) << "the wait ran to its limit";
+  }
   const std::uint16_t status = Poll(line);
   EXPECT_EQ((status & SerialDriver::kOutputEmpty) != 0, c.sent) << status;
   EXPECT_EQ((status & SerialDriver::kCarrier) != 0, c.carrier) << status;
@@ -220,7 +242,7 @@ TEST(LinePlatform, OnTcpOutputHandedToTheNetworkCountsAsSent) {
   std::printf("TCP, caller not reading: the wait ended after %.3f s\n", waited);
   EXPECT_LT(waited, 5.0);
   EXPECT_NE(Poll(line) & SerialDriver::kOutputEmpty, 0);
-  EXPECT_EQ(ReadFor(caller.get(), 2000, text), text);
+  EXPECT_EQ(ReadFor(caller.get(), text), text);
 }
 
 // DCD dropping gives no event to wait on: the wait on a serial line (here a

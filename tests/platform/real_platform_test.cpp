@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -177,16 +178,21 @@ TEST(RealPlatform, WaitReturnsAtTheWakeTick) {
   ::tcgetattr(STDIN_FILENO, &t);
   if ((t.c_lflag & (ICANON | ECHO | ISIG)) != 0 || !p->ConsoleShown()) ::_exit(101);
   p->Console().Write("Hi \x84");
-  for (int i = 0; i < 200 && !p->KeyPressed(); ++i) p->Wait(p->TickCount() + 2);
+  for (const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !p->KeyPressed() && std::chrono::steady_clock::now() < give_up;) {
+    p->Wait(p->TickCount() + 2);
+  }
   const int first = p->ReadKey();
   const int second = first == 0 ? p->ReadKey() : 255;
   p.reset();
   ::_exit(second);
 }
 
-// Reads what the terminal shows until `wanted` appears or the child is gone.
+// Reads what the terminal shows until `wanted` appears or the child is gone (or a
+// minute, only against a hang, has passed).
 bool ReadUntil(int master, std::string& seen, std::string_view wanted) {
-  for (int i = 0; i < 100 && seen.find(wanted) == std::string::npos; ++i) {
+  for (const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       seen.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < give_up;) {
     pollfd p{master, POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) continue;
     char buffer[4096];

@@ -1,7 +1,8 @@
 // A program for the door to run in tests: it reports to the file named by PROBE_REPORT
 // which descriptors it got (from /proc/self/fd), writes a marker on its standard output
-// and error, and, once the file PROBE_REPORT.go exists (or after five seconds), records
-// what arrives on its standard input within a second. Given the caller's line (in
+// and error, and, once the file PROBE_REPORT.go exists, records what its standard input
+// gives up to the first line end, or up to its end. Each of these waits gives up after a
+// minute, so that a probe nobody finishes does not stay. Given the caller's line (in
 // KOVI_LINE_FD, and KOVI_LINE_OUT_FD when output goes elsewhere), it writes a marker to
 // the caller. A SIGTERM or SIGHUP it gets is recorded in the report; it then ends on the
 // signal, or with PROBE_ON_SIGNAL=ignore carries on, as a program that will not be
@@ -29,6 +30,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The longest the probe waits for the test: only a test that went wrong leaves it waiting.
+constexpr std::chrono::minutes kPatience{1};
 
 // The report's path for the signal handler, set once before the handler is installed.
 const char* signal_report = nullptr;
@@ -92,10 +96,12 @@ std::string Descriptors() {
   return out;
 }
 
+// What standard input gives up to the first line end (the test types one line after
+// anything that must not arrive), or all it gives when it ends first.
 std::string ReadInput() {
   std::string got;
-  const auto until = Clock::now() + std::chrono::seconds(1);
-  for (auto now = Clock::now(); now < until; now = Clock::now()) {
+  const auto until = Clock::now() + kPatience;
+  for (auto now = Clock::now(); now < until && got.find_first_of("\r\n") == std::string::npos; now = Clock::now()) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
     const int ready = poll(&p, 1, static_cast<int>(left));
@@ -136,8 +142,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::fputs("PROGRAM-MARKER-ERR\r\n", stderr);
   const std::string go = std::string(report) + ".go";
-  for (auto give_up = Clock::now() + std::chrono::seconds(5);
-       !std::filesystem::exists(go) && Clock::now() < give_up;) {
+  for (auto give_up = Clock::now() + kPatience; !std::filesystem::exists(go) && Clock::now() < give_up;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   Report(report, "read " + Escaped(ReadInput()) + "\ndone\n");

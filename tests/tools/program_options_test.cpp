@@ -131,7 +131,7 @@ TEST_F(ProgramOptions, DoorHelpInATerminalLeavesTheScreenAlone) {
   std::string screen;
   for (;;) {
     pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) break;  // a generous bound: the program ends at once
+    if (poll(&p, 1, 60000) <= 0) break;  // only against a hang: the program ends at once
     char buffer[4096];
     ssize_t n = read(master, buffer, sizeof buffer);
     if (n <= 0) break;  // EIO once the program has closed its side
