@@ -55,13 +55,11 @@ std::optional<double> EndOnce(const bench::fs::path& door_binary, Ending ending,
   RealClock::time_point from = RealClock::now();
   switch (ending) {
     case Ending::SysopAltH:
-      door.SysopKey(std::string("\0\x23", 2));
+      if (!door.SysopKey(std::string("\0\x23", 2))) return std::nullopt;
       break;
     case Ending::DisplayCtrlKX: {
-      for (int i = 0; i < 3; ++i) door.Press("\r");  // through the rules to question 1
-      const auto give_up = RealClock::now() + std::chrono::seconds(20);
-      while (!door.LineEnded() && RealClock::now() < give_up) door.Read(50);
-      if (!door.LineEndedAt()) return std::nullopt;
+      door.Send("\r\r\r");  // through the rules to question 1: the rules window keeps keys typed ahead
+      if (!door.WaitForLineEnd() || !door.LineEndedAt()) return std::nullopt;
       from = *door.LineEndedAt();
       break;
     }
