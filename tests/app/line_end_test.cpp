@@ -134,7 +134,7 @@ TEST(SessionEndDrain, ACallerWhoStoppedReadingHoldsTheEndOnlyAFewSeconds) {
   const double seconds = kovi::testing::SecondsBetween(from, door.ExitedAt());
   std::printf("Alt-Q with a caller who stopped reading: the door ended %.3f s after the key\n", seconds);
   EXPECT_EQ(*code, 0);
-  EXPECT_GT(seconds, 2.0);  // it did wait for the caller a while
+  EXPECT_GT(seconds, 2.0) << "log:\n" << bbs.Log() << "standard error:\n" << bbs.Stderr();  // it waited a while
   EXPECT_LT(seconds, 15.0);
 }
 
