@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/door_fixture.h"
+#include "tests/harness/child_signal.h"
 #include "tests/harness/real_door.h"
 
 namespace {
@@ -70,10 +71,10 @@ std::optional<double> EndOnce(const bench::fs::path& door_binary, Ending ending,
       door.StopReading();
       break;
     case Ending::BbsSighup:
-      ::kill(door.Pid(), SIGHUP);
+      kovi::testing::SignalChild(door.Pid(), SIGHUP);
       break;
     case Ending::BbsSigterm:
-      ::kill(door.Pid(), SIGTERM);
+      kovi::testing::SignalChild(door.Pid(), SIGTERM);
       break;
   }
   if (!door.WaitForExit(std::chrono::seconds(70))) return std::nullopt;

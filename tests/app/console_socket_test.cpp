@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/harness/child_signal.h"
 #include "tests/harness/shell_word.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST(ConsoleSocket, ViewerSeesTheScreenAndTypesForTheSysop) {
   }
   close(viewer);
   if (!ended) {
-    kill(door, SIGKILL);
+    kovi::testing::SignalChild(door, SIGKILL);
     waitpid(door, &status, 0);
     ADD_FAILURE() << "the door did not end";
   }

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/harness/child_signal.h"
+
 namespace demo_terminal {
 
 using namespace std::chrono_literals;
@@ -121,7 +123,7 @@ class Terminal {
     return -1;
   }
   const std::string& Output() const { return output_; }
-  void Signal(int sig) { kill(pid_, sig); }
+  void Signal(int sig) { kovi::testing::SignalChild(pid_, sig); }
 
  private:
   // Reads what the terminal holds now.

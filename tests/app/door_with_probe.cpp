@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/harness/child_signal.h"
 #include "tests/harness/bbs_on_disk.h"
 
 namespace kovi::testing::probe_door {
@@ -224,7 +225,7 @@ int DoorWithProbe::WaitForExit(pid_t pid, Reader& caller) {
         caller.Drain();
         return ::waitpid(pid, &status, WNOHANG) == pid;
       })) {
-    ::kill(pid, SIGKILL);
+    kovi::testing::SignalChild(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return -1;
   }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/harness/child_signal.h"
 #include "tests/harness/real_door.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
       door.StopReading();
       break;
     case Ending::BbsSighup:
-      ::kill(door.Pid(), SIGHUP);
+      kovi::testing::SignalChild(door.Pid(), SIGHUP);
       break;
   }
   const std::optional<int> code = door.WaitForExit(70s);

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "tests/app/probe_report.h"
+#include "tests/harness/child_signal.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
       EXPECT_NE(Errors().find("PROGRAM-MARKER-OUT"), std::string::npos);
       EXPECT_NE(Errors().find("PROGRAM-MARKER-ERR"), std::string::npos);
     }
-    ::kill(door, SIGTERM);  // the BBS ends the door (no sysop key can come without a console)
+    kovi::testing::SignalChild(door, SIGTERM);  // the BBS ends the door (no sysop key can come without a console)
   } else {
     ASSERT_TRUE(caller.WaitFor("Back a page"));
     Viewer viewer(socket_);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "tests/app/door_with_probe.h"
+#include "tests/harness/child_signal.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_P(ProgramSignalled, TheProgramGoesAndTheDoorEndsAsTheSignalSays) {
   ASSERT_GT(probe, 0);
 
   const Clock::time_point from = Clock::now();
-  ::kill(door, c.signal);
+  kovi::testing::SignalChild(door, c.signal);
   int status = 0;
   const bool ended = WaitUntil(
       [&] {
@@ -102,7 +103,7 @@ TEST_P(ProgramSignalled, TheProgramGoesAndTheDoorEndsAsTheSignalSays) {
       60s);
   const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
   if (!ended) {
-    ::kill(door, SIGKILL);
+    kovi::testing::SignalChild(door, SIGKILL);
     ::waitpid(door, &status, 0);
   }
   ASSERT_TRUE(ended) << "the door went on: " << Errors();

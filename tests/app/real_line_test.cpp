@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/child_signal.h"
 #include "tests/harness/bbs_on_disk.h"
 #include "tests/harness/file_text.h"
 
@@ -186,7 +187,7 @@ int WaitForExit(pid_t pid) {
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::this_thread::sleep_for(20ms);
   }
-  kill(pid, SIGKILL);
+  kovi::testing::SignalChild(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return -1;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/harness/child_signal.h"
 #include "tests/harness/bbs_on_disk.h"
 #include "tests/harness/file_text.h"
 #include "tests/harness/unprivileged.h"
@@ -113,7 +114,7 @@ class Node {
     if (pid_ <= 0) return -1;
     close(caller_);
     caller_ = -1;
-    kill(pid_, SIGHUP);
+    kovi::testing::SignalChild(pid_, SIGHUP);
     for (auto give_up = Clock::now() + 60s; Clock::now() < give_up;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
