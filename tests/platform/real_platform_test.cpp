@@ -148,6 +148,33 @@ TEST(RealPlatform, TurnsTheBbsSignalsIntoEvents) {
   EXPECT_FALSE(Blocked(SIGTERM));
 }
 
+// The BBS that sees the caller hang up sends SIGHUP, and it may come while the door is
+// already ending: after the platform has gone it must not end the program by the signal
+// (the BBS would see 129 instead of the door's exit code). In a child, so that this
+// process keeps its own signal actions.
+TEST(RealPlatform, ABbsSignalAfterTheSessionLeavesTheExitCodeAlone) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("KOVI_CONSOLE", "none", 1);
+      {
+        char name[] = "norvel";
+        char* argv[] = {name, nullptr};
+        auto p = RealPlatform::Create(1, argv);
+        if (!std::holds_alternative<std::unique_ptr<RealPlatform>>(p)) ::_exit(90);
+      }
+      ::kill(::getpid(), sig);
+      ::_exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7)
+        << "signal " << sig << ": " << (WIFSIGNALED(status) ? "ended by signal " : "exit code ")
+        << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+  }
+}
+
 TEST(RealPlatform, WaitReturnsAtTheWakeTick) {
   ScopedEnv env;
   env.Set("KOVI_CONSOLE", "none");
