@@ -42,6 +42,7 @@ void LineDriver::Flush() {
     if (n > 0) {
       out_.erase(0, static_cast<std::size_t>(n));
       last_move = progress_ms_ = MonotonicMs();
+      kernel_empty_ = false;  // the kernel holds them now, until a look finds them gone
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

@@ -154,6 +154,19 @@ TEST(LineDriver, OutputIsEmptyOnlyWhenTheCallerHasEverything) {
   EXPECT_NE(line.Poll() & kOutputEmpty, 0);
 }
 
+// Bytes that have left the driver's buffer are the kernel's to send until a look at the
+// line finds them gone: a status request between looks (the session end right after a
+// key, say) must not take them as sent and let the program end before the caller has
+// them.
+TEST(LineDriver, OutputJustWrittenIsNotSentBeforeTheNextLook) {
+  Line line(SOCK_STREAM, Patient());
+  line.Poll();  // the first request looks: nothing is queued
+  line.Send("never read");
+  line.driver->Flush();
+  EXPECT_FALSE(line.driver->OutputSent());
+  EXPECT_EQ(line.driver->Status(0) & kOutputEmpty, 0);
+}
+
 TEST(LineDriver, PurgeDropsWhatIsBuffered) {
   Line line(SOCK_SEQPACKET);
   line.Send("lost");
