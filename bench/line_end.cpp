@@ -6,18 +6,16 @@
 // from these figures; this prints the figures.
 //
 // Usage: bench_line_end [path-to-norvel] [runs]
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/door_fixture.h"
-#include "tests/harness/child_signal.h"
+#include "tests/harness/line_ending.h"
 #include "tests/harness/real_door.h"
 
 namespace {
@@ -27,58 +25,21 @@ using kovi::testing::RealClock;
 using kovi::testing::RealDoor;
 using kovi::testing::RealDoorBbs;
 
-enum class Ending { SysopAltH, DisplayCtrlKX, CallerHangsUp, CallerStopsReading, BbsSighup, BbsSigterm };
-
-const char* EndingName(Ending e) {
-  switch (e) {
-    case Ending::SysopAltH: return "Alt-H";
-    case Ending::DisplayCtrlKX: return "Ctrl-K X";
-    case Ending::CallerHangsUp: return "caller hangs up";
-    case Ending::CallerStopsReading: return "caller stops reading";
-    case Ending::BbsSighup: return "SIGHUP";
-    case Ending::BbsSigterm: return "SIGTERM";
-  }
-  return "";
-}
+using Ending = kovi::testing::LineEnding;
 
 // One run: the seconds from the line's going to the door's exit, or nothing when the
 // door did not get as far as its first key wait or did not end.
 std::optional<double> EndOnce(const bench::fs::path& door_binary, Ending ending, LineForm form) {
   RealDoorBbs bbs("norvel-bench-end-");
   bbs.Install(door_binary);
-  if (ending == Ending::DisplayCtrlKX) {
-    // The first question hangs up once it is drawn, just before the door waits for a key.
-    std::ofstream(bbs.DoorDir() / "ask1.ans", std::ios::binary | std::ios::app) << "\x0bX";
-  }
+  kovi::testing::PrepareLineEnding(bbs, ending);
   RealDoor door;
   door.Start(bbs, form, true);
   if (!door.WaitFor("Back a page")) return std::nullopt;
-  RealClock::time_point from = RealClock::now();
-  switch (ending) {
-    case Ending::SysopAltH:
-      if (!door.SysopKey(std::string("\0\x23", 2))) return std::nullopt;
-      break;
-    case Ending::DisplayCtrlKX: {
-      door.Send("\r\r\r");  // through the rules to question 1: the rules window keeps keys typed ahead
-      if (!door.WaitForLineEnd() || !door.LineEndedAt()) return std::nullopt;
-      from = *door.LineEndedAt();
-      break;
-    }
-    case Ending::CallerHangsUp:
-      door.Drop();
-      break;
-    case Ending::CallerStopsReading:
-      door.StopReading();
-      break;
-    case Ending::BbsSighup:
-      kovi::testing::SignalChild(door.Pid(), SIGHUP);
-      break;
-    case Ending::BbsSigterm:
-      kovi::testing::SignalChild(door.Pid(), SIGTERM);
-      break;
-  }
+  const std::optional<RealClock::time_point> from = kovi::testing::EndTheLine(door, ending);
+  if (!from) return std::nullopt;
   if (!door.WaitForExit(std::chrono::seconds(70))) return std::nullopt;
-  return kovi::testing::SecondsBetween(from, door.ExitedAt());
+  return kovi::testing::SecondsBetween(*from, door.ExitedAt());
 }
 
 void Measure(const bench::fs::path& door, Ending ending, LineForm form, int runs) {
@@ -92,7 +53,7 @@ void Measure(const bench::fs::path& door, Ending ending, LineForm form, int runs
       ++failed;
     }
   }
-  std::printf("%-22s %-11s", EndingName(ending), kovi::testing::LineFormName(form));
+  std::printf("%-22s %-11s", kovi::testing::LineEndingName(ending), kovi::testing::LineFormName(form));
   if (!seconds.empty()) {
     std::sort(seconds.begin(), seconds.end());
     std::printf(" median %8.3f ms, worst %8.3f ms", 1000 * seconds[seconds.size() / 2], 1000 * seconds.back());

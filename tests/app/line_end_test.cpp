@@ -9,10 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "tests/harness/child_signal.h"
+#include "tests/harness/line_ending.h"
 #include "tests/harness/real_door.h"
 
 namespace {
@@ -24,18 +23,8 @@ using kovi::testing::RealDoor;
 using kovi::testing::RealDoorBbs;
 using namespace std::chrono_literals;
 
-enum class Ending { SysopAltH, DisplayCtrlKX, CallerHangsUp, CallerStopsReading, BbsSighup };
-
-const char* EndingName(Ending e) {
-  switch (e) {
-    case Ending::SysopAltH: return "AltH";
-    case Ending::DisplayCtrlKX: return "CtrlKX";
-    case Ending::CallerHangsUp: return "CallerHangsUp";
-    case Ending::CallerStopsReading: return "CallerStopsReading";
-    case Ending::BbsSighup: return "Sighup";
-  }
-  return "";
-}
+using Ending = kovi::testing::LineEnding;
+using kovi::testing::LineEndingName;
 
 // A door whose wait missed the line's end would still find it at its next minute's
 // check, a minute after the start: the bound lies far below that, and far above the
@@ -53,10 +42,7 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
   const auto [ending, form] = GetParam();
   RealDoorBbs bbs("norvel-end-");
   bbs.Install(fs::path(KOVI_BINARY_DIR) / "norvel");
-  if (ending == Ending::DisplayCtrlKX) {
-    // The first question hangs up once it is drawn, just before the door waits for a key.
-    std::ofstream(bbs.DoorDir() / "ask1.ans", std::ios::binary | std::ios::app) << "\x0bX";
-  }
+  kovi::testing::PrepareLineEnding(bbs, ending);
   // Dated an hour back, so that the door's write-back shows in the time however coarse
   // the file system's clock is.
   const auto written_before = fs::last_write_time(bbs.ExitInfoPath()) - 1h;
@@ -65,30 +51,13 @@ TEST_P(LineEnd, EndsTheDoorAtOnce) {
   RealDoor door;
   door.Start(bbs, form, true);
   ASSERT_TRUE(door.WaitFor("Back a page")) << door.Got();
-  RealClock::time_point from = RealClock::now();
-  switch (ending) {
-    case Ending::SysopAltH:
-      ASSERT_TRUE(door.SysopKey(std::string("\0\x23", 2)));
-      break;
-    case Ending::DisplayCtrlKX:
-      door.Send("\r\r\r");  // through the rules to question 1: the rules window keeps keys typed ahead
-      ASSERT_TRUE(door.WaitForLineEnd()) << door.Got();
-      from = *door.LineEndedAt();
-      break;
-    case Ending::CallerHangsUp:
-      door.Drop();
-      break;
-    case Ending::CallerStopsReading:
-      door.StopReading();
-      break;
-    case Ending::BbsSighup:
-      kovi::testing::SignalChild(door.Pid(), SIGHUP);
-      break;
-  }
+  const std::optional<RealClock::time_point> went = kovi::testing::EndTheLine(door, ending);
+  ASSERT_TRUE(went.has_value()) << door.Got();
+  const RealClock::time_point from = *went;
   const std::optional<int> code = door.WaitForExit(70s);
   ASSERT_TRUE(code.has_value()) << "the door did not end";
   const double seconds = kovi::testing::SecondsBetween(from, door.ExitedAt());
-  std::printf("%s on %s: the door ended %.3f s after the line went\n", EndingName(ending),
+  std::printf("%s on %s: the door ended %.3f s after the line went\n", LineEndingName(ending),
               kovi::testing::LineFormName(form), seconds);
   EXPECT_EQ(*code, 0);
   EXPECT_LT(seconds, kBoundSeconds);
@@ -113,7 +82,7 @@ std::vector<LineEndCase> AllCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOnEveryLine, LineEnd, ::testing::ValuesIn(AllCases()), [](const auto& p) {
-  return std::string(EndingName(p.param.ending)) + "On" + kovi::testing::LineFormName(p.param.form);
+  return std::string(LineEndingName(p.param.ending)) + "On" + kovi::testing::LineFormName(p.param.form);
 });
 
 // The sysop ends the session (Alt-Q) while the caller has stopped taking what the door
