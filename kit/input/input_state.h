@@ -13,6 +13,10 @@ inline constexpr std::size_t kKeyBufferFull = 250;
 
 using IdleWarningHandler = bool (*)(std::uint16_t minutes);
 
+// A terminal key the caller has begun and not finished: its ESC, or ESC "[", is held
+// until the byte that completes it comes, while the door goes on polling.
+enum class HeldEscape : std::uint8_t { None, Escape, Bracket };
+
 struct InputFields {
   std::uint16_t FossilPort = 255;
   bool LocalMode = false;
@@ -20,6 +24,8 @@ struct InputFields {
   ShortString LocalKeys;
   ShortString RemoteKeys;
   bool RemotePairPending = false;
+  HeldEscape RemoteHeld = HeldEscape::None;
+  std::uint32_t RemoteHeldTick = 0;  // the tick count when the held ESC came
   bool LastKeyLocal = false;
   std::uint16_t IdleTicks = 0;
   std::uint16_t IdleMark = 0;

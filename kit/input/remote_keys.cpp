@@ -2,16 +2,18 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "kit/input/fossil.h"
 #include "kit/session/door_state.h"
-#include "kit/supervise/supervision.h"
 
 namespace kovi {
 namespace {
 
 constexpr std::uint8_t kEsc = 27;
-constexpr int kEscapeTries = 10;      // of 10 ms each
+// ESC with nothing after it for two whole timer ticks (at least 110 ms) is the Escape
+// key; a terminal sends the rest of a sequence together with its ESC.
+constexpr std::uint32_t kLoneEscapeTicks = 3;
 constexpr int kScanCodeTries = 255;   // status reads after a received 0
 
 struct Translation {
@@ -51,43 +53,6 @@ void Append(std::initializer_list<std::uint8_t> bytes) {
   for (std::uint8_t b : bytes) Door().RemoteKeys.Append(static_cast<char>(b));
 }
 
-bool SecondByteCame() {
-  for (int i = 0; i < kEscapeTries; ++i) {
-    if (RemoteKeyReady()) return true;
-    Host().Sleep(10);
-  }
-  return RemoteKeyReady();
-}
-
-// The third byte of ESC "[": no time limit, only the session's end (carrier, time) ends
-// the wait. The local keyboard is not read meanwhile, so the wait rests in short pauses
-// rather than until the next key, which a waiting local key would end at once.
-std::uint8_t ThirdByte() {
-  while (!RemoteKeyReady()) {
-    SupervisionCheck();
-    Host().Sleep(10);
-  }
-  return FossilReceive();
-}
-
-void TakeEscape() {
-  if (!SecondByteCame()) {
-    Append({kEsc});
-    return;
-  }
-  std::uint8_t second = FossilReceive();
-  if (second != '[') {
-    Append({kEsc, second});
-    return;
-  }
-  std::uint8_t third = ThirdByte();
-  if (int scan = ScanFor(kCursorKeys, third); scan >= 0) {
-    Append({0, static_cast<std::uint8_t>(scan)});
-  } else {
-    Append({kEsc, '[', third});
-  }
-}
-
 void TakeExtendedKey() {
   for (int i = 0; i < kScanCodeTries; ++i) {
     if (RemoteKeyReady()) {
@@ -98,27 +63,79 @@ void TakeExtendedKey() {
   // A 0 with nothing after it is dropped.
 }
 
-}  // namespace
-
-void TakeRemoteKey() {
-  if (!Door().LocalMode && RemoteKeyReady()) TakeRemoteKeyAsPolled(platform::SerialDriver::kDataReady);
-}
-
-void TakeRemoteKeyAsPolled(std::uint16_t status) {
-  if (Door().LocalMode || (status & platform::SerialDriver::kDataReady) == 0 ||
-      Door().RemoteKeys.size() >= kKeyBufferFull) {
-    return;
+// Feeds one byte from the line to the translation. A terminal key that has begun (ESC,
+// ESC "[") is held in the door's state, so that the polls in between go on as in any
+// wait: the sysop's keys act, the inactivity limit counts. True when no key is held.
+bool Translate(std::uint8_t b) {
+  DoorState& d = Door();
+  switch (std::exchange(d.RemoteHeld, HeldEscape::None)) {
+    case HeldEscape::Escape:
+      if (b == '[') {
+        d.RemoteHeld = HeldEscape::Bracket;
+        return false;
+      }
+      Append({kEsc, b});
+      return true;
+    case HeldEscape::Bracket:
+      // The final byte has no time limit: only the session's own limits end the wait.
+      if (int scan = ScanFor(kCursorKeys, b); scan >= 0) {
+        Append({0, static_cast<std::uint8_t>(scan)});
+      } else {
+        Append({kEsc, '[', b});
+      }
+      return true;
+    case HeldEscape::None:
+      break;
   }
-  std::uint8_t b = FossilReceive();
   if (b == kEsc) {
-    TakeEscape();
-  } else if (b == 0) {
+    d.RemoteHeld = HeldEscape::Escape;
+    d.RemoteHeldTick = Host().TickCount();
+    return false;
+  }
+  if (b == 0) {
     TakeExtendedKey();
   } else if (int scan = ScanFor(kControlKeys, b); scan >= 0) {
     Append({0, static_cast<std::uint8_t>(scan)});
   } else {
     Append({b});
   }
+  return true;
+}
+
+// The tick count restarts at midnight: an ESC held across it is due at once.
+bool LoneEscapeDue() {
+  const DoorState& d = Door();
+  if (d.RemoteHeld != HeldEscape::Escape) return false;
+  const std::uint32_t now = Host().TickCount();
+  return now < d.RemoteHeldTick || now - d.RemoteHeldTick >= kLoneEscapeTicks;
+}
+
+}  // namespace
+
+void TakeRemoteKey() {
+  if (!Door().LocalMode) TakeRemoteKeyAsPolled(RemoteKeyReady() ? platform::SerialDriver::kDataReady : 0);
+}
+
+void TakeRemoteKeyAsPolled(std::uint16_t status) {
+  DoorState& d = Door();
+  if (d.LocalMode) return;
+  bool ready = (status & platform::SerialDriver::kDataReady) != 0;
+  // A key that has begun takes the bytes already there, so that a sequence that came
+  // whole is one key after one poll.
+  while (ready && d.RemoteKeys.size() < kKeyBufferFull) {
+    if (Translate(FossilReceive())) return;
+    ready = RemoteKeyReady();
+  }
+  if (!ready && LoneEscapeDue()) {
+    d.RemoteHeld = HeldEscape::None;
+    Append({kEsc});
+  }
+}
+
+std::optional<std::uint32_t> LoneEscapeTick() {
+  const DoorState& d = Door();
+  if (d.RemoteHeld != HeldEscape::Escape) return std::nullopt;
+  return d.RemoteHeldTick + kLoneEscapeTicks;
 }
 
 }  // namespace kovi

@@ -10,7 +10,8 @@ namespace kovi {
 // shadow buffer). Runs once, before KitInit.
 void DetectVideo();
 // Gives up the processor while nothing is to be done: returns when a key or line data
-// arrives, a signal comes, or the session's supervision has work due.
+// arrives, a signal comes, the session's supervision has work due, or an ESC from the
+// caller has waited long enough alone to be the Escape key.
 void GiveTimeSlice();
 // The same, returning at the latest when the tick count reaches `tick`.
 void GiveTimeSliceUntil(std::uint32_t tick);

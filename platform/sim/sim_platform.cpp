@@ -104,7 +104,10 @@ DateTime SimPlatform::Now() {
   return t;
 }
 
-void SimPlatform::Sleep(unsigned milliseconds) { Advance(milliseconds); }
+void SimPlatform::Sleep(unsigned milliseconds) {
+  ++sleeps_;
+  Advance(milliseconds);
+}
 
 void SimPlatform::Advance(std::uint64_t ms) { now_ms_ += ms; }
 

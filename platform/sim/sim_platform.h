@@ -84,6 +84,8 @@ class SimPlatform : public Platform {
   std::uint64_t ElapsedMs() const { return now_ms_; }
   const std::string& DiagnosticText() const { return diagnostics_; }
   int WaitCount() const { return waits_; }
+  // Every return from a rest, a wait's or a sleep's: what a real machine would wake for.
+  int WakeUps() const { return waits_ + sleeps_; }
   bool CursorHidden() const { return cursor_hidden_; }
   const std::vector<std::string>& ExecutedCommands() const { return executed_; }
   // The local screen (25 rows of 80 characters) as it stood each time scripted keys were
@@ -146,6 +148,7 @@ class SimPlatform : public Platform {
   bool exhausted_ = false;
   bool cursor_hidden_ = false;
   int waits_ = 0;
+  int sleeps_ = 0;
   std::uint64_t news_step_ = UINT64_MAX;  // the coarse clock step when MayHaveNews last said true
   bool carrier_at_news_ = true;           // the carrier then
 };
