@@ -97,9 +97,10 @@ void Close(Display& d) {
 }
 
 // The end of an outermost display: no hot keys any more, and nothing typed during the
-// display is left for the next read.
+// display is left for the next read. What the display sent has been waited for (or
+// thrown away by a hot key) already: a caller who stopped reading is not waited for twice.
 void EndOutermost() {
-  SetHotKeys({});
+  Door().HotKeys = ShortString();
   FlushInput();
   Door().DisplayInProgress = false;
 }
@@ -107,10 +108,10 @@ void EndOutermost() {
 // Lets the tail of the file leave the driver before anything else is shown, unless the
 // caller stops it with a hot key meanwhile.
 void AwaitDrain(const Display& d) {
-  const bool keys = !d.hot_keys.empty();
-  while (OutputPending()) {
-    if (keys && HotKeyPressed()) return;
-    Host().WaitUntilSent(kDrainRestMs, keys);
+  if (d.hot_keys.empty()) {
+    DrainOutput();
+  } else {
+    DrainOutputUnless(HotKeyPressed);
   }
 }
 
@@ -147,7 +148,10 @@ std::uint8_t DisplayFile(std::string_view name, std::string_view hot_keys, bool 
   if (!d.nested) SetHotKeys(d.hot_keys);
   if (!SendFile(d)) {
     Close(d);
-    if (!d.nested) EndOutermost();
+    if (!d.nested) {
+      if (!s.LocalMode) DrainOutput();
+      EndOutermost();
+    }
     return kStoppedAtPrompt;
   }
   return Finish(d);

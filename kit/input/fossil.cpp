@@ -70,11 +70,21 @@ bool OutputPending() {
 
 // Nothing else runs meanwhile: the platform rests until the line reports the output sent.
 void DrainOutput() {
-  while (OutputPending()) Host().WaitUntilSent(kDrainRestMs, false);
+  if (OutputPending()) Host().WaitUntilSent(kDrainLimitMs, false);
 }
 
-void DrainOutputWithin(unsigned limit_ms) {
-  if (OutputPending()) Host().WaitUntilSent(limit_ms, false);
+// The rests end at every key, so the limit is kept by the tick count: the tick under way
+// counts as passed, so that the rests never add up to more than the limit.
+void DrainOutputUnless(bool (*stop)()) {
+  constexpr std::uint32_t kTickMicros = 54925;
+  const std::uint32_t start = Host().TickCount();
+  while (OutputPending() && !stop()) {
+    const std::uint32_t now = Host().TickCount();
+    if (now < start) return;  // midnight came: the count restarted
+    const std::uint64_t spent_ms = (std::uint64_t{now - start} + 1) * kTickMicros / 1000;
+    if (spent_ms >= kDrainLimitMs) return;
+    Host().WaitUntilSent(static_cast<unsigned>(kDrainLimitMs - spent_ms), true);
+  }
 }
 
 void OpenPort() {

@@ -7,12 +7,10 @@
 
 namespace kovi {
 
-// The longest one rest of a loop that waits for the line's output to be sent; the loop
-// goes on until it is, the line drops, or the program is asked to end.
-inline constexpr unsigned kDrainRestMs = 1000;
-// The longest the session end waits for its last output to be sent: a caller who stopped
-// reading does not hold the door up for the line's whole stall time.
-inline constexpr unsigned kSessionEndDrainMs = 3000;
+// The longest any wait for the line's output to be sent lasts (at the session end, after
+// the warnings and the lock-out screen, before and after a display): a caller who stopped
+// reading does not hold the door up for the line's whole stall time at each of them.
+inline constexpr unsigned kDrainLimitMs = 3000;
 
 void FossilSetPort(std::uint16_t port);
 void FossilInit();  // stops the program when the driver does not answer
@@ -26,10 +24,12 @@ bool RemoteKeyReady();
 bool CarrierPresent();
 // True while the caller is there and output is still on its way.
 bool OutputPending();
-// Waits until the output has been sent (or the caller went, or the program ends).
+// Waits until the output has been sent, the caller went, a signal came or kDrainLimitMs
+// passed.
 void DrainOutput();
-// The same, for at most `limit_ms`.
-void DrainOutputWithin(unsigned limit_ms);
+// The same, ending also when `stop` answers true: it is asked before the first rest and
+// after every rest that a key or the caller's data ended.
+void DrainOutputUnless(bool (*stop)());
 // Brings the driver up for a remote caller with a name.
 void OpenPort();
 

@@ -35,7 +35,7 @@ void HandBackSession() {
   LogRunTimeFailure();
   if (CarrierPresent()) {
     DoorWrite("");  // the device holds nothing back between writes; this is its flush
-    DrainOutputWithin(kSessionEndDrainMs);
+    DrainOutput();
   }
   if (!d.LocalMode) FossilDeinit();
   CloseLanguage();
