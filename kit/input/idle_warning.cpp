@@ -4,6 +4,7 @@
 #include "kit/files/lang_text.h"
 #include "kit/input/fossil.h"
 #include "kit/output/text_output.h"
+#include "kit/session/door_state.h"
 #include "kit/session/halt.h"
 
 namespace kovi {
@@ -14,14 +15,17 @@ bool IdleWarning(std::uint16_t minutes) {
     return false;
   }
   if (minutes == 4) {
+    DoorState& d = Door();
+    d.DisconnectTextShowing = true;
     DoorWriteLine(GetLangText(66) + "\a");
-    DrainOutput();
+    d.DisconnectTextShowing = false;
     return true;
   }
   return false;
 }
 
 void DisconnectForInactivity() {
+  DrainOutput();
   BbsLog("Keyboard inactivity timeout. User disconnected.");
   SetDtr(false);
   Halt(0);

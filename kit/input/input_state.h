@@ -30,6 +30,9 @@ struct InputFields {
   std::uint16_t IdleTicks = 0;
   std::uint16_t IdleMark = 0;
   IdleWarningHandler IdleWarningHook = nullptr;
+  // While the disconnection's text goes out: a wait inside it (Ctrl-A asks for Enter)
+  // lasts one more inactivity step at most, and keys do not restart the count.
+  bool DisconnectTextShowing = false;
   ShortString HotKeys;
   // Driver calls through the kit's line operations (status, receive, DTR, ...), counted,
   // and the status word the last of them returned when it was a status request: a poll

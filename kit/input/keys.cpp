@@ -61,6 +61,8 @@ void CheckInactivity() {
   DoorState& d = Door();
   if (static_cast<std::uint16_t>(d.IdleTicks - d.IdleMark) <= kTicksPerMinute) return;
   d.IdleMark = d.IdleTicks;
+  // The disconnection's text waits no longer than the warning before it gave the caller.
+  if (d.DisconnectTextShowing) DisconnectForInactivity();
   if (d.IdleWarningHook != nullptr && d.IdleWarningHook(d.IdleTicks / kTicksPerMinute)) {
     DisconnectForInactivity();
   }
@@ -83,7 +85,7 @@ bool PollInput() {
     TakeRemoteKey();
   }
   bool waiting = !d.LocalKeys.empty() || !d.RemoteKeys.empty();
-  if (waiting) {
+  if (waiting && !d.DisconnectTextShowing) {
     d.IdleTicks = 0;
     d.IdleMark = 0;
   }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kit/input/keys.h"
 #include "kit/session/open_session.h"
@@ -189,6 +192,54 @@ TEST(Inactivity, WarnsAtThreeMinutesAndDisconnectsAtFour) {
   EXPECT_FALSE(line.DtrRaised());
   EXPECT_EQ(Get(s.ReadExitInfoFile(), exit_info::UserElapsed), 4);
 }
+
+// The disconnection's text may ask for Enter (Ctrl-A). It still disconnects: its wait
+// lasts one more inactivity minute at most (as long as the warning gave), keys other than
+// Enter do not make it longer, and Enter ends it at once.
+struct EnterCase {
+  const char* name;
+  bool warning_waits_too;
+  std::vector<std::pair<unsigned, std::string>> caller;  // delay after the step before, bytes
+  unsigned ends_from_ms;
+  unsigned ends_by_ms;
+  friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DisconnectText : public ::testing::TestWithParam<EnterCase> {};
+
+TEST_P(DisconnectText, ThatAsksForEnterStillDisconnects) {
+  const EnterCase& c = GetParam();
+  DoorSession s;
+  platform::SimLine& line = s.RemoteCaller();
+  s.Install();
+  std::map<std::uint16_t, std::string> texts{{66, "Gone, press Enter\x01 now"}};
+  if (c.warning_waits_too) texts[67] = "Wake up, press Enter\x01";
+  s.WriteFile(s.SystemDir() / "ENGLISH.RAL", RalFile(70, texts));
+  for (const auto& [delay, bytes] : c.caller) s.Sim().CallerTypes(bytes, delay);
+  s.Sim().Keys("\r", 20 * kMinute);
+  EXPECT_EQ(s.Run(WaitForKey), 0);
+  EXPECT_FALSE(s.Sim().ScriptExhausted());
+  EXPECT_GE(s.Sim().ElapsedMs(), c.ends_from_ms);
+  EXPECT_LE(s.Sim().ElapsedMs(), c.ends_by_ms);
+  const std::string got = s.CallerGot();
+  const std::size_t shown = got.find("Gone, press Enter");
+  ASSERT_NE(shown, std::string::npos) << got;
+  EXPECT_EQ(got.find("Gone, press Enter", shown + 1), std::string::npos) << got;
+  EXPECT_NE(s.LogText().find("RA01 Keyboard inactivity timeout. User disconnected.\r\n"), std::string::npos)
+      << s.LogText();
+  EXPECT_FALSE(line.DtrRaised());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, DisconnectText,
+    ::testing::Values(
+        EnterCase{"NobodyPressesEnter", false, {}, 5 * kMinute, 5 * kMinute + 1000},
+        EnterCase{"OtherKeysMeanwhile", false, {{4 * kMinute + 10000, "x"}, {20000, "y"}, {20000, "z"}},
+                  5 * kMinute, 5 * kMinute + 1000},
+        EnterCase{"EnterEndsItAtOnce", false, {{4 * kMinute + 10000, "\r"}}, 4 * kMinute + 10000,
+                  4 * kMinute + 11000},
+        EnterCase{"TheWarningAsksForEnterToo", true, {}, 5 * kMinute, 5 * kMinute + 1000}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Inactivity, AKeyLeftWaitingKeepsTheCountAtZero) {
   DoorSession s;
