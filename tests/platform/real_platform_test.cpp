@@ -50,8 +50,8 @@ class ScopedEnv {
 std::unique_ptr<RealPlatform> CreateOrFail(const char* argv0 = "norvel") {
   char* argv[] = {const_cast<char*>(argv0), nullptr};
   auto created = RealPlatform::Create(1, argv);
-  if (auto* error = std::get_if<std::string>(&created)) {
-    ADD_FAILURE() << *error;
+  if (auto* refusal = std::get_if<platform::StartRefusal>(&created)) {
+    ADD_FAILURE() << refusal->message;
     return nullptr;
   }
   return std::move(std::get<std::unique_ptr<RealPlatform>>(created));
@@ -69,8 +69,9 @@ TEST(RealPlatform, ABadSettingIsTheMessage) {
   char argv0[] = "norvel";
   char* argv[] = {argv0, nullptr};
   auto created = RealPlatform::Create(1, argv);
-  ASSERT_TRUE(std::holds_alternative<std::string>(created));
-  EXPECT_EQ(std::get<std::string>(created).rfind("KOVI_LINE: ", 0), 0u);
+  ASSERT_TRUE(std::holds_alternative<platform::StartRefusal>(created));
+  EXPECT_EQ(std::get<platform::StartRefusal>(created).message.rfind("KOVI_LINE: ", 0), 0u);
+  EXPECT_FALSE(std::get<platform::StartRefusal>(created).unusable_file);
   EXPECT_FALSE(Blocked(SIGTERM));
 }
 
