@@ -98,7 +98,6 @@ class RealPlatform : public Platform {
   int AwaitProgram(pid_t child, ProgramTerminal* terminal);
   void BlockSignals();
   void RestoreSignals();
-  void IgnoreLateBbsSignals();
   // SIGWINCH through its own signalfd while the console is in this terminal, so that a
   // resized terminal is drawn again at once, even while the program rests.
   void WatchResize();

@@ -13,6 +13,7 @@
 #include "kit/session/halt.h"     // Halt(code), RunTimeFailure(code), failure::k... codes
 #include "kit/session/program.h"  // DoorMain, RunKitProgram(host, door)
 #include "platform/real/real_platform.h"
+#include "platform/real/start_signals.h"
 
 namespace kovi {
 
@@ -21,8 +22,10 @@ namespace kovi {
 // standard error as "NAME: message" and ends with 0, as every configuration error does;
 // a file or descriptor the door cannot use (a DOOR32.SYS that is not a regular file, its
 // socket handle not a connected stream socket) the same way, ending with
-// failure::kFileAccessDenied.
+// failure::kFileAccessDenied. The BBS's signals are held from the program's start on
+// (platform/real/start_signals.h): the exit code is always the door's own.
 inline int RunDoorProgram(int argc, char** argv, DoorMain door, const char* name) {
+  platform::HoldBbsSignalsFromStart();
   auto created = platform::RealPlatform::Create(argc, argv);
   if (auto* refusal = std::get_if<platform::StartRefusal>(&created)) {
     std::fprintf(stderr, "%s: %s\n", name, refusal->message.c_str());
