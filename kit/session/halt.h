@@ -10,6 +10,10 @@ namespace kovi {
 
 // Run-time failure codes in the numbering of DOS and the run-time library.
 namespace failure {
+// A file or descriptor the kit cannot use: not a regular file where one must be, not
+// readable, or not the connected socket it must be. Not a run-time failure: the door
+// stops with its message before the session.
+inline constexpr std::uint8_t kFileAccessDenied = 5;
 inline constexpr std::uint8_t kDiskRead = 100;       // read past the end of the data
 inline constexpr std::uint8_t kDiskWrite = 101;
 inline constexpr std::uint8_t kFileNotAssigned = 102;

@@ -17,6 +17,7 @@
 #include "platform/real/cp437.h"
 #include "platform/real/fd_io.h"
 #include "platform/real/program_path.h"
+#include "platform/real/settings_door32.h"
 
 namespace platform {
 
@@ -60,14 +61,17 @@ std::string DiagnosticText(std::string_view text) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<RealPlatform>, std::string> RealPlatform::Create(int argc,
-                                                                               char** argv) {
+std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(int argc,
+                                                                                char** argv) {
   const auto cwd = CurrentDirectory();
   if (!cwd) return std::string("The current directory cannot be read: ") + std::strerror(errno);
   auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0, *cwd);
-  if (auto* error = std::get_if<std::string>(&settings)) return std::move(*error);
-  // Checked before the platform opens any descriptor of its own.
+  if (auto* refusal = std::get_if<StartRefusal>(&settings)) return std::move(*refusal);
+  // Checked before the platform opens any descriptor of its own, and before anything is
+  // read from the line or written to it: a handle from DOOR32.SYS that is not the
+  // caller's socket (a file, a pipe, a listening socket) is never used.
   LineSetting& line = std::get<Settings>(settings).line;
+  if (auto refusal = CheckDoor32Socket(line)) return StartRefusal(std::move(*refusal), true);
   if (line.backend == LineSetting::Backend::Fd) line.not_inherited = ::fcntl(line.fd, F_GETFD) < 0;
   const std::string_view argv0 = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   auto platform = std::make_unique<RealPlatform>(Key{}, std::get<Settings>(settings), *cwd,

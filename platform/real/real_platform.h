@@ -36,9 +36,9 @@ class RealPlatform : public Platform {
 
  public:
   // The platform for this process, from the environment's settings; argv[0] gives the
-  // program's path. On a bad setting (or when the terminal or the signals cannot be set
-  // up) the one-line message to show instead.
-  static std::variant<std::unique_ptr<RealPlatform>, std::string> Create(int argc, char** argv);
+  // program's path. On a bad setting, a file or descriptor it cannot use (or when the
+  // terminal or the signals cannot be set up) the refusal to show instead.
+  static std::variant<std::unique_ptr<RealPlatform>, StartRefusal> Create(int argc, char** argv);
 
   RealPlatform(Key, const Settings& settings, std::string cwd, std::string program_path);
   ~RealPlatform() override;
@@ -98,7 +98,6 @@ class RealPlatform : public Platform {
   int AwaitProgram(pid_t child, ProgramTerminal* terminal);
   void BlockSignals();
   void RestoreSignals();
-  void IgnoreLateBbsSignals();
   // SIGWINCH through its own signalfd while the console is in this terminal, so that a
   // resized terminal is drawn again at once, even while the program rests.
   void WatchResize();

@@ -188,31 +188,19 @@ void RealPlatform::TakeResize() {
   Present();
 }
 
+// The mask goes back to what it was when the platform was made. In a door that mask
+// holds the BBS's signals already (HoldBbsSignals, from the program's start): a SIGHUP or
+// SIGTERM that comes from here to the exit (a BBS that sees the caller hang up sends
+// SIGHUP while the door is already ending) stays pending and never decides the exit code.
 void RealPlatform::RestoreSignals() {
   if (resize_fd_ >= 0) ::close(resize_fd_);
   if (signal_fd_ >= 0) {
     while (ReadSignal() != Signal::None) {
-    }  // taken now, so that unblocking does not deliver them to a program that is ending
+    }  // taken now, so that a mask without them does not deliver them on the way out
     ::close(signal_fd_);
   }
-  IgnoreLateBbsSignals();
   ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
   ::sigaction(SIGPIPE, &saved_sigpipe_, nullptr);
-}
-
-// Once the session is over, a SIGHUP or SIGTERM from the BBS has nothing left to stop: at
-// its default action, between here and the program's exit, it would end the program by
-// the signal, and the BBS would see that instead of the exit code the door decided (a
-// BBS that sees the caller hang up sends SIGHUP while the door is already ending). Those
-// at their default action are ignored from now on; a handler of the program's own stays.
-void RealPlatform::IgnoreLateBbsSignals() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  for (int signal : {SIGHUP, SIGTERM}) {
-    struct sigaction now {};
-    if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) ::sigaction(signal, &ignore, nullptr);
-  }
 }
 
 }  // namespace platform

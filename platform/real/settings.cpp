@@ -58,18 +58,17 @@ std::variant<ConsoleSetting, std::string> ParseConsoleSetting(std::string_view v
   return "KOVI_CONSOLE: \"" + std::string(value) + "\" is not valid; expected tty, socket:PATH or none";
 }
 
-std::variant<Settings, std::string> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal,
-                                                 const std::string& start_directory) {
+std::variant<Settings, StartRefusal> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal,
+                                                  const std::string& start_directory) {
   Settings s;
-  std::optional<std::variant<LineSetting, std::string>> line;
   if (const auto value = Get(env, "KOVI_LINE")) {
-    line = ParseLineSetting(*value);
+    auto line = ParseLineSetting(*value);
+    if (auto* error = std::get_if<std::string>(&line)) return std::move(*error);
+    s.line = std::get<LineSetting>(line);
   } else if (const auto door32 = start_directory.empty() ? std::nullopt : FindDoor32(start_directory)) {
-    line = ReadDoor32Line(*door32);
-  }
-  if (line) {
-    if (auto* error = std::get_if<std::string>(&*line)) return std::move(*error);
-    s.line = std::get<LineSetting>(*line);
+    auto line = ReadDoor32Line(*door32);
+    if (auto* refusal = std::get_if<StartRefusal>(&line)) return std::move(*refusal);
+    s.line = std::get<LineSetting>(line);
   }
   ConsoleSetting console;
   if (const auto value = Get(env, "KOVI_CONSOLE")) {

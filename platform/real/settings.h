@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace platform {
@@ -31,8 +32,9 @@ inline constexpr std::array kSettings = {
                 "each optionally followed by ,telnet and/or ,utf8",
                 "unset: the line a DOOR32.SYS names, else no driver",
                 "How the caller's line (the FOSSIL port) is reached. Unset, a DOOR32.SYS (any case) in the "
-                "start directory chooses: comm type 0 no line, 2 its socket handle as fd:N,telnet, any "
-                "other a message; with neither, no driver answers."},
+                "start directory chooses: comm type 0 no line, 2 its socket handle as fd:N,telnet (a "
+                "connected stream socket, else the door stops with exit code 5), any other a message; "
+                "with neither, no driver answers."},
     SettingInfo{"KOVI_CONSOLE", SettingKind::Console, "tty | socket:PATH | none",
                 "tty when standard output is a terminal that KOVI_LINE does not use (stdio, fd:1), else none",
                 "Where the local console is shown: in this terminal; served on a Unix socket "
@@ -56,6 +58,8 @@ struct LineSetting {
   // Fd: the descriptor was not open when the program started, so the number may since
   // name one of the program's own descriptors; the line cannot be opened.
   bool not_inherited = false;
+  // Fd: the DOOR32.SYS whose socket handle this is, when that file chose the line.
+  std::string door32 = {};
   bool operator==(const LineSetting&) const = default;
 };
 
@@ -72,6 +76,16 @@ struct Settings {
   std::string console_socket;  // Socket: where the console is served
 };
 
+// Why the door cannot start: the one-line message, and whether a file (or a descriptor)
+// it was given is one it cannot use, rather than a setting with a bad value. A door ends
+// a bad setting with 0, as every configuration error; an unusable file with the kit's
+// code for a file it cannot use, so that the BBS does not take it for a session.
+struct StartRefusal {
+  StartRefusal(std::string text, bool file = false) : message(std::move(text)), unusable_file(file) {}
+  std::string message;
+  bool unusable_file = false;
+};
+
 using SettingsEnv = std::function<std::optional<std::string>(std::string_view)>;
 
 // Each setting parsed on its own; the error is the one-line message.
@@ -81,7 +95,7 @@ std::variant<ConsoleSetting, std::string> ParseConsoleSetting(std::string_view v
 // All settings from `env` (an empty value counts as unset). `stdout_is_terminal` decides
 // the console's default. With KOVI_LINE unset, a DOOR32.SYS in `start_directory` (when
 // one is given) chooses the line.
-std::variant<Settings, std::string> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal,
+std::variant<Settings, StartRefusal> ReadSettings(const SettingsEnv& env, bool stdout_is_terminal,
                                                  const std::string& start_directory = {});
 
 // Every setting with its values, default and help, one paragraph each.

@@ -1,6 +1,8 @@
 #include "platform/real/settings_door32.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,6 +47,37 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+// What an open descriptor is, in words that follow its name: a file opened by its path
+// (`by_path`), or a descriptor handed over.
+std::string KindWords(int fd, mode_t mode, bool by_path) {
+  if (S_ISREG(mode)) return "is a regular file";
+  if (S_ISFIFO(mode)) return by_path ? "is a FIFO" : "is a pipe";
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISCHR(mode)) return ::isatty(fd) != 0 ? "is a terminal" : "is a device";
+  if (S_ISBLK(mode)) return "is a device";
+  if (S_ISSOCK(mode)) return "is a socket";
+  return "is not a regular file";
+}
+
+int SocketOption(int fd, int option) {
+  int value = -1;
+  socklen_t size = sizeof value;
+  if (::getsockopt(fd, SOL_SOCKET, option, &value, &size) != 0) return -1;
+  return value;
+}
+
+// A stream socket whose peer is known, or one that had a peer until it broke off: a
+// caller who went the moment the door started leaves a reset connection, which the
+// session finds without carrier, as any hang-up.
+bool Connected(int fd) {
+  sockaddr_storage peer{};
+  socklen_t size = sizeof peer;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0) return true;
+  if (errno != ENOTCONN) return false;
+  const int error = SocketOption(fd, SO_ERROR);
+  return error == ECONNRESET || error == EPIPE || error == ETIMEDOUT;
+}
+
 }  // namespace
 
 std::optional<std::string> FindDoor32(const std::string& directory) {
@@ -70,12 +103,43 @@ std::variant<LineSetting, std::string> LineFromDoor32(std::string_view path, std
   line.backend = LineSetting::Backend::Fd;
   line.fd = *fd;
   line.telnet = true;
+  line.door32 = std::string(path);
   return line;
 }
 
-std::variant<LineSetting, std::string> ReadDoor32Line(const std::string& path) {
-  const int fd = RetryOnEintr([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return path + ": " + std::strerror(errno);
+std::optional<std::string> WhyNotACallerSocket(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return "is not an open descriptor";
+  if (!S_ISSOCK(info.st_mode)) return KindWords(fd, info.st_mode, false);
+  if (SocketOption(fd, SO_TYPE) != SOCK_STREAM) return "is a socket that is not a stream socket";
+  if (SocketOption(fd, SO_ACCEPTCONN) != 0) return "is a listening socket";
+  if (!Connected(fd)) return "is a stream socket that is not connected";
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckDoor32Socket(const LineSetting& line) {
+  if (line.door32.empty() || line.backend != LineSetting::Backend::Fd) return std::nullopt;
+  const auto why = WhyNotACallerSocket(line.fd);
+  if (!why) return std::nullopt;
+  return line.door32 + ": socket handle " + std::to_string(line.fd) + " " + *why +
+         ", not a connected stream socket";
+}
+
+std::variant<LineSetting, StartRefusal> ReadDoor32Line(const std::string& path) {
+  // Opened without waiting: a FIFO in its place would hold the open until a writer came.
+  const int fd = RetryOnEintr([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+  if (fd < 0) return StartRefusal(path + ": " + std::strerror(errno), true);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return StartRefusal(path + ": " + std::strerror(error), true);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    const std::string why = KindWords(fd, info.st_mode, true);
+    ::close(fd);
+    return StartRefusal(path + " " + why + ", not a regular file", true);
+  }
   std::array<char, kLongestFile> buffer{};
   std::size_t length = 0;
   ssize_t got = 0;
@@ -85,8 +149,10 @@ std::variant<LineSetting, std::string> ReadDoor32Line(const std::string& path) {
   } while (got > 0 && length < buffer.size());
   const int error = errno;
   ::close(fd);
-  if (got < 0) return path + ": " + std::strerror(error);
-  return LineFromDoor32(path, std::string_view(buffer.data(), length));
+  if (got < 0) return StartRefusal(path + ": " + std::strerror(error), true);
+  auto line = LineFromDoor32(path, std::string_view(buffer.data(), length));
+  if (auto* message = std::get_if<std::string>(&line)) return StartRefusal(std::move(*message));
+  return std::get<LineSetting>(line);
 }
 
 }  // namespace platform

@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "tests/harness/real_door.h"
+#include "tests/harness/test_seed.h"
 
 namespace {
 
@@ -84,20 +83,8 @@ void RunRound(std::vector<DropRun>& runs) {
   }
 }
 
-// The seed that chooses the moments: KOVI_SEED when it is set, to run the moments of a
-// reported run again, otherwise a fresh one.
-std::optional<unsigned> Seed() {
-  const char* given = std::getenv("KOVI_SEED");
-  if (given == nullptr || *given == '\0') return std::random_device{}();
-  unsigned seed = 0;
-  const char* end = given + std::strlen(given);
-  const auto [stop, error] = std::from_chars(given, end, seed);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return seed;
-}
-
 TEST(LineDrop, CarrierDroppedAtRandomMomentsEndsEachDoorAtOnce) {
-  const std::optional<unsigned> seed = Seed();
+  const std::optional<unsigned> seed = kovi::testing::TestSeed();
   ASSERT_TRUE(seed.has_value()) << "KOVI_SEED is not a number: " << std::getenv("KOVI_SEED");
   std::mt19937 random(*seed);
   std::printf("seed %u (KOVI_SEED=%u chooses the same moments again)\n", *seed, *seed);

@@ -50,8 +50,8 @@ inline std::unique_ptr<platform::RealPlatform> Create() {
   char argv0[] = "norvel";
   char* argv[] = {argv0, nullptr};
   auto created = platform::RealPlatform::Create(1, argv);
-  if (auto* error = std::get_if<std::string>(&created)) {
-    ADD_FAILURE() << *error;
+  if (auto* refusal = std::get_if<platform::StartRefusal>(&created)) {
+    ADD_FAILURE() << refusal->message;
     return nullptr;
   }
   return std::move(std::get<std::unique_ptr<platform::RealPlatform>>(created));

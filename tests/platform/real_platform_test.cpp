@@ -2,6 +2,7 @@
 // memory, the signals of the BBS through the signalfd, and (in a child on a
 // pseudo-terminal) raw mode, drawing, a key and the terminal put back at the end.
 #include "platform/real/real_platform.h"
+#include "platform/real/start_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -50,8 +51,8 @@ class ScopedEnv {
 std::unique_ptr<RealPlatform> CreateOrFail(const char* argv0 = "norvel") {
   char* argv[] = {const_cast<char*>(argv0), nullptr};
   auto created = RealPlatform::Create(1, argv);
-  if (auto* error = std::get_if<std::string>(&created)) {
-    ADD_FAILURE() << *error;
+  if (auto* refusal = std::get_if<platform::StartRefusal>(&created)) {
+    ADD_FAILURE() << refusal->message;
     return nullptr;
   }
   return std::move(std::get<std::unique_ptr<RealPlatform>>(created));
@@ -69,8 +70,9 @@ TEST(RealPlatform, ABadSettingIsTheMessage) {
   char argv0[] = "norvel";
   char* argv[] = {argv0, nullptr};
   auto created = RealPlatform::Create(1, argv);
-  ASSERT_TRUE(std::holds_alternative<std::string>(created));
-  EXPECT_EQ(std::get<std::string>(created).rfind("KOVI_LINE: ", 0), 0u);
+  ASSERT_TRUE(std::holds_alternative<platform::StartRefusal>(created));
+  EXPECT_EQ(std::get<platform::StartRefusal>(created).message.rfind("KOVI_LINE: ", 0), 0u);
+  EXPECT_FALSE(std::get<platform::StartRefusal>(created).unusable_file);
   EXPECT_FALSE(Blocked(SIGTERM));
 }
 
@@ -148,21 +150,26 @@ TEST(RealPlatform, TurnsTheBbsSignalsIntoEvents) {
   EXPECT_FALSE(Blocked(SIGTERM));
 }
 
-// The BBS that sees the caller hang up sends SIGHUP, and it may come while the door is
-// already ending: after the platform has gone it must not end the program by the signal
-// (the BBS would see 129 instead of the door's exit code). In a child, so that this
-// process keeps its own signal actions.
-TEST(RealPlatform, ABbsSignalAfterTheSessionLeavesTheExitCodeAlone) {
-  for (int sig : {SIGHUP, SIGTERM}) {
+// A door holds the BBS's signals from its first instruction (RunDoorProgram links that
+// in): one that comes before the platform exists waits for it and is taken as the
+// signal it is; one that comes after the platform has gone (the BBS that sees the caller
+// hang up sends SIGHUP while the door is already ending) must not end the program by the
+// signal, or the BBS would see 129 instead of the door's exit code. In a child, so that
+// this process keeps its own signal mask.
+TEST(RealPlatform, ABbsSignalBeforeOrAfterThePlatformLeavesTheExitCodeAlone) {
+  for (const auto& [sig, taken] : {std::pair{SIGHUP, Signal::HangUp}, std::pair{SIGTERM, Signal::Terminate}}) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      platform::HoldBbsSignals();
+      ::kill(::getpid(), sig);
       ::setenv("KOVI_CONSOLE", "none", 1);
       {
         char name[] = "norvel";
         char* argv[] = {name, nullptr};
         auto p = RealPlatform::Create(1, argv);
         if (!std::holds_alternative<std::unique_ptr<RealPlatform>>(p)) ::_exit(90);
+        if (std::get<std::unique_ptr<RealPlatform>>(p)->TakeSignal() != taken) ::_exit(91);
       }
       ::kill(::getpid(), sig);
       ::_exit(7);

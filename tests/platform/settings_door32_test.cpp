@@ -1,14 +1,24 @@
 // DOOR32.SYS choosing the caller's line when KOVI_LINE is unset: its comm type and
-// handle, the one-line messages for what Linux cannot use, the file found in any case.
+// handle, the one-line messages for what Linux cannot use, the file found in any case,
+// only a regular file read, and only a connected stream socket taken as the handle.
 #include "platform/real/settings_door32.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +56,14 @@ TEST_P(Door32Line, ChoosesTheLineOrNamesTheFileAndValue) {
   EXPECT_EQ(message.find('\n'), std::string::npos) << message;
 }
 
-LineSetting Socket(int fd) { return {Backend::Fd, fd, "", 0, "", true, false}; }
+LineSetting Socket(int fd, std::string door32 = "/srv/bbs/node1/door32.sys") {
+  LineSetting line;
+  line.backend = Backend::Fd;
+  line.fd = fd;
+  line.telnet = true;
+  line.door32 = std::move(door32);
+  return line;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Door32, Door32Line,
@@ -71,7 +88,7 @@ class Door32InStartDirectory : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::variant<platform::Settings, std::string> Read(const std::map<std::string, std::string, std::less<>>& env) {
+  std::variant<platform::Settings, platform::StartRefusal> Read(const std::map<std::string, std::string, std::less<>>& env) {
     return platform::ReadSettings(
         [&env](std::string_view name) -> std::optional<std::string> {
           const auto it = env.find(name);
@@ -88,8 +105,8 @@ class Door32InStartDirectory : public ::testing::Test {
 TEST_F(Door32InStartDirectory, ChoosesTheLineWhenKoviLineIsUnset) {
   Write("door32.sys", "2\r\n5\r\n");
   auto settings = Read({});
-  ASSERT_TRUE(std::holds_alternative<platform::Settings>(settings)) << std::get<std::string>(settings);
-  EXPECT_EQ(std::get<platform::Settings>(settings).line, Socket(5));
+  ASSERT_TRUE(std::holds_alternative<platform::Settings>(settings)) << std::get<platform::StartRefusal>(settings).message;
+  EXPECT_EQ(std::get<platform::Settings>(settings).line, Socket(5, (dir_ / "door32.sys").string()));
 
   settings = Read({{"KOVI_LINE", "stdio"}});
   ASSERT_TRUE(std::holds_alternative<platform::Settings>(settings));
@@ -99,10 +116,92 @@ TEST_F(Door32InStartDirectory, ChoosesTheLineWhenKoviLineIsUnset) {
 TEST_F(Door32InStartDirectory, ASerialOneStopsTheDoorWithItsPath) {
   Write("DOOR32.SYS", "1\r\n1\r\n");
   auto settings = Read({});
-  ASSERT_TRUE(std::holds_alternative<std::string>(settings));
-  EXPECT_TRUE(std::get<std::string>(settings).starts_with((dir_ / "DOOR32.SYS").string() + ": comm type 1"))
-      << std::get<std::string>(settings);
+  ASSERT_TRUE(std::holds_alternative<platform::StartRefusal>(settings));
+  const platform::StartRefusal& refusal = std::get<platform::StartRefusal>(settings);
+  EXPECT_TRUE(refusal.message.starts_with((dir_ / "DOOR32.SYS").string() + ": comm type 1")) << refusal.message;
+  EXPECT_FALSE(refusal.unusable_file);  // a value the door cannot take, not the file
   EXPECT_TRUE(std::holds_alternative<platform::Settings>(Read({{"KOVI_LINE", "stdio"}})));
+}
+
+// Only a regular file is read: in its place a FIFO (which would hold an open that waits
+// for a writer for ever), a link to one, a directory or a device is refused as a file
+// the door cannot use, named with what it is, as is a file that cannot be read.
+TEST_F(Door32InStartDirectory, WhatIsNotARegularReadableFileIsRefused) {
+  struct Planted {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+    const char* words;
+  };
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<Planted> cases = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, " is a FIFO, not a regular file"},
+      {"link to a fifo", [&](const fs::path& p) { fs::create_symlink(fifo, p); }, " is a FIFO, not a regular file"},
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, " is a directory, not a regular file"},
+      {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, " is a device, not a regular file"},
+      {"unreadable",
+       [](const fs::path& p) {
+         std::ofstream(p) << "2\r\n5\r\n";
+         fs::permissions(p, fs::perms::none);
+       },
+       ": Permission denied"},
+  };
+  for (const Planted& c : cases) {
+    if (std::string_view(c.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads it all the same
+    const fs::path door32 = dir_ / "DOOR32.SYS";
+    c.plant(door32);
+    auto settings = Read({});
+    ASSERT_TRUE(std::holds_alternative<platform::StartRefusal>(settings)) << c.name;
+    const platform::StartRefusal& refusal = std::get<platform::StartRefusal>(settings);
+    EXPECT_EQ(refusal.message, door32.string() + c.words) << c.name;
+    EXPECT_TRUE(refusal.unusable_file) << c.name;
+    fs::remove_all(door32);
+  }
+}
+
+// What a DOOR32.SYS socket handle may be: only a connected stream socket is the caller's
+// line; everything else is named for what it is, without a byte read or written.
+TEST(Door32Socket, OnlyAConnectedStreamSocketIsTheCallersLine) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  EXPECT_EQ(platform::WhyNotACallerSocket(pair[0]), std::nullopt);
+  int datagrams[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, datagrams), 0);
+  const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+  ASSERT_EQ(::listen(listening, 1), 0);
+  const int unconnected = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+  const int file = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  const int directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int closed = ::dup(null);
+  ::close(closed);
+  const std::vector<std::pair<int, std::string>> refused = {
+      {datagrams[0], "is a socket that is not a stream socket"},
+      {listening, "is a listening socket"},
+      {unconnected, "is a stream socket that is not connected"},
+      {pipe_ends[0], "is a pipe"},
+      {file, "is a regular file"},
+      {directory, "is a directory"},
+      {null, "is a device"},
+      {closed, "is not an open descriptor"},
+  };
+  for (const auto& [fd, words] : refused) EXPECT_EQ(platform::WhyNotACallerSocket(fd), words) << words;
+
+  LineSetting line = Socket(file, "/bbs/DOOR32.SYS");
+  EXPECT_EQ(platform::CheckDoor32Socket(line),
+            "/bbs/DOOR32.SYS: socket handle " + std::to_string(file) + " is a regular file, not a connected stream socket");
+  line.door32.clear();  // fd:N from KOVI_LINE: not this check's business
+  EXPECT_EQ(platform::CheckDoor32Socket(line), std::nullopt);
+  for (int fd : {pair[0], pair[1], datagrams[0], datagrams[1], listening, unconnected, pipe_ends[0], pipe_ends[1],
+                 file, directory, null}) {
+    ::close(fd);
+  }
 }
 
 TEST_F(Door32InStartDirectory, NoFileNoLine) {

@@ -16,14 +16,20 @@ using platform::Settings;
 using Backend = LineSetting::Backend;
 using Env = std::map<std::string, std::string, std::less<>>;
 
+// The settings, or the refusal's message (a bad value, which no file case here is).
 std::variant<Settings, std::string> Read(const Env& env, bool stdout_is_terminal) {
-  return platform::ReadSettings(
+  auto read = platform::ReadSettings(
       [&env](std::string_view name) -> std::optional<std::string> {
         const auto it = env.find(name);
         if (it == env.end()) return std::nullopt;
         return it->second;
       },
       stdout_is_terminal);
+  if (auto* refusal = std::get_if<platform::StartRefusal>(&read)) {
+    EXPECT_FALSE(refusal->unusable_file) << refusal->message;
+    return std::move(refusal->message);
+  }
+  return std::get<Settings>(std::move(read));
 }
 
 struct GoodLine {
