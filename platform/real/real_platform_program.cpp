@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -73,14 +74,19 @@ int OpenTerminalOf(int fd) {
 // line is open and the driver in use (kept active over the program): the descriptor the
 // program inherits to talk to the caller. A line that the BBS handed over on two pipes is
 // two descriptors: 3 reads from the caller and KOVI_LINE_OUT_FD=4 writes to the caller.
-// The variables this program was given itself are not passed on.
+// The line and console variables this program was given itself are not passed on: a door
+// of this kit started as the program would otherwise take the console socket and the
+// line this program has.
 std::vector<std::string> RealPlatform::ProgramEnvironment(std::size_t line_fds) const {
   constexpr std::string_view kLineFd = "KOVI_LINE_FD=";
   constexpr std::string_view kLineOutFd = "KOVI_LINE_OUT_FD=";
+  constexpr std::array<std::string_view, 4> kNotPassedOn{"KOVI_LINE=", "KOVI_CONSOLE=", kLineFd, kLineOutFd};
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
-    if (!text.starts_with(kLineFd) && !text.starts_with(kLineOutFd)) environment.emplace_back(text);
+    const bool passed = std::none_of(kNotPassedOn.begin(), kNotPassedOn.end(),
+                                     [&](std::string_view name) { return text.starts_with(name); });
+    if (passed) environment.emplace_back(text);
   }
   if (line_fds > 0) environment.push_back(std::string(kLineFd) + std::to_string(kProgramLineFd));
   if (line_fds > 1) environment.push_back(std::string(kLineOutFd) + std::to_string(kProgramLineFd + 1));

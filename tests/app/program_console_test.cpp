@@ -34,6 +34,14 @@ struct Case {
 
 class ProgramConsole : public DoorWithProbe, public ::testing::WithParamInterface<Case> {};
 
+// The door's own line and console settings do not reach the program: a door of this kit
+// run as the program would take them over.
+void ExpectNoLineOrConsoleSetting(const std::string& report) {
+  EXPECT_EQ(report.find("\nenv KOVI_LINE="), std::string::npos) << report;
+  EXPECT_EQ(report.find("\nenv KOVI_CONSOLE="), std::string::npos) << report;
+  EXPECT_EQ(report.find("\nenv KOVI_LINE_FD="), std::string::npos) << report;
+}
+
 TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
@@ -45,6 +53,7 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   if (GetParam().console == Console::None) {
     const std::string report = RunWhileTheCallerTypes(caller, "display");
     EXPECT_NE(report.find("\nread \n"), std::string::npos) << report;  // /dev/null gives nothing
+    ExpectNoLineOrConsoleSetting(report);
     caller.WaitFor("Back a page");
     if (GetParam().errors_on_line) {
       ExpectOnlyStandardStreams(report, {"/dev/null"});  // not the caller's line
@@ -67,6 +76,7 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
       const std::string report = RunWhileTheCallerTypes(caller, name, [&] { viewer.Send("sysop-typed\r"); });
       ExpectOnlyStandardStreams(report, {"/dev/pts/"});
       EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
+      ExpectNoLineOrConsoleSetting(report);
       ASSERT_TRUE(viewer.WaitForTag('S', before)) << viewer.Tags();
       // The door's screen comes back with its status line; only then does the next sysop
       // key count as one (a sysop key pressed while another one's work still ends is an

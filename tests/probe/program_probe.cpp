@@ -10,7 +10,8 @@
 // signal is still seen).
 //
 //   report lines: "run NAME", "pid N", "fd N TARGET" for each descriptor, "line IN OUT"
-//                 when it was given the line, "started",
+//                 when it was given the line, "env NAME=VALUE" for each KOVI_ variable
+//                 it was given, "started",
 //                 "read BYTES" (what standard input gave, C escapes), "done";
 //                 "signal N" whenever signal N arrives
 #include <dirent.h>
@@ -25,7 +26,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -77,6 +81,14 @@ std::string Escaped(const std::string& bytes) {
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
     }
+  }
+  return out;
+}
+
+std::string KitVariables() {
+  std::string out;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).starts_with("KOVI_")) out += std::string("env ") + *entry + "\n";
   }
   return out;
 }
@@ -137,7 +149,8 @@ int main(int argc, char** argv) {
     const std::string marker = "LINE-MARKER";
     if (write(std::atoi(out != nullptr ? out : in), marker.data(), marker.size()) < 0) line += "line write failed\n";
   }
-  Report(report, "run " + name + "\npid " + std::to_string(getpid()) + "\n" + Descriptors() + line + "started\n");
+  Report(report, "run " + name + "\npid " + std::to_string(getpid()) + "\n" + Descriptors() + line + KitVariables() +
+                     "started\n");
   std::fputs("PROGRAM-MARKER-OUT\r\n", stdout);
   std::fflush(stdout);
   std::fputs("PROGRAM-MARKER-ERR\r\n", stderr);
