@@ -95,7 +95,8 @@ class RealPlatform : public Platform {
   ExecResult RunOnViewerTerminal(std::string_view program, std::string_view parameters,
                                  const std::vector<std::string>& environment, ProgramStreams streams);
   // Waits for a started program, passing the BBS's signals on to it; its exit status.
-  int AwaitProgram(pid_t child, ProgramTerminal* terminal);
+  // With `foreground_fd` >= 0 the program is the foreground of the terminal on it.
+  int AwaitProgram(pid_t child, ProgramTerminal* terminal, int foreground_fd);
   void BlockSignals();
   void RestoreSignals();
   void IgnoreLateBbsSignals();

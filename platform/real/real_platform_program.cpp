@@ -130,7 +130,7 @@ ExecResult RealPlatform::RunOnConsole(std::string_view program, std::string_view
   }
   const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
   if (!started.child) return {false, 0, started.failure};
-  const int status = AwaitProgram(*started.child, nullptr);
+  const int status = AwaitProgram(*started.child, nullptr, streams.foreground ? STDOUT_FILENO : -1);
   if (streams.foreground) TakeForegroundBack(STDOUT_FILENO);
   return ExecResult{true, status, {}};
 }
@@ -146,7 +146,7 @@ ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::stri
   const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
   if (!started.child) return {false, 0, started.failure};
   server_->BeginProgram();
-  const int status = AwaitProgram(*started.child, terminal.get());
+  const int status = AwaitProgram(*started.child, terminal.get(), -1);
   terminal->Finish(*server_);
   server_->EndProgram();
   server_->TakeKeys();  // typed for the program: none of it is the door's
@@ -156,17 +156,18 @@ ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::stri
 // Until the program has ended, watching the BBS's signals (and serving the viewer's
 // terminal when there is one). A signal is passed on to the program's group and kept for
 // TakeSignal, so that the door ends as it says once the program is gone.
-int RealPlatform::AwaitProgram(pid_t child, ProgramTerminal* terminal) {
-  ProgramWait wait(child);
+int RealPlatform::AwaitProgram(pid_t child, ProgramTerminal* terminal, int foreground_fd) {
+  ProgramWait wait(child, foreground_fd);
   for (;;) {
     if (const std::optional<int> status = wait.Ended()) return *status;
-    std::array<pollfd, 5> fds{{{wait.EndedFd(), POLLIN, 0},
+    std::array<pollfd, 6> fds{{{wait.EndedFd(), POLLIN, 0},
+                               {wait.ChildFd(), POLLIN, 0},
                                {signal_fd_, POLLIN, 0},
                                {terminal != nullptr ? terminal->Fd() : -1, POLLIN, 0},
                                {terminal != nullptr ? server_->ListenFd() : -1, POLLIN, 0},
                                {terminal != nullptr ? server_->ViewerFd() : -1, POLLIN, 0}}};
     if (::poll(fds.data(), fds.size(), wait.PollTimeout()) < 0 && errno != EINTR) return WaitForProgram(child);
-    if ((fds[1].revents & POLLIN) != 0) {
+    if ((fds[2].revents & POLLIN) != 0) {
       const Signal signal = ReadSignal();
       if (signal != Signal::None) {
         if (pending_signal_ == Signal::None) pending_signal_ = signal;

@@ -7,11 +7,12 @@
 // the caller. A SIGTERM or SIGHUP it gets is recorded in the report; it then ends on the
 // signal, or with PROBE_ON_SIGNAL=ignore carries on, as a program that will not be
 // stopped politely (a handler that records and returns rather than SIG_IGN, so that the
-// signal is still seen).
+// signal is still seen). With PROBE_STOP=tstp it stops itself with SIGTSTP once it has
+// started, as Ctrl-Z on its terminal would, and notes when it runs again.
 //
 //   report lines: "run NAME", "pid N", "fd N TARGET" for each descriptor, "line IN OUT"
 //                 when it was given the line, "env NAME=VALUE" for each KOVI_ variable
-//                 it was given, "started",
+//                 it was given, "started", "continued" (after its own stop),
 //                 "read BYTES" (what standard input gave, C escapes), "done";
 //                 "signal N" whenever signal N arrives
 #include <dirent.h>
@@ -151,6 +152,10 @@ int main(int argc, char** argv) {
   }
   Report(report, "run " + name + "\npid " + std::to_string(getpid()) + "\n" + Descriptors() + line + KitVariables() +
                      "started\n");
+  if (const char* stop = std::getenv("PROBE_STOP"); stop != nullptr && std::string(stop) == "tstp") {
+    ::raise(SIGTSTP);
+    Report(report, "continued\n");
+  }
   std::fputs("PROGRAM-MARKER-OUT\r\n", stdout);
   std::fflush(stdout);
   std::fputs("PROGRAM-MARKER-ERR\r\n", stderr);
