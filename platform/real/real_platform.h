@@ -95,8 +95,9 @@ class RealPlatform : public Platform {
   ExecResult RunOnViewerTerminal(std::string_view program, std::string_view parameters,
                                  const std::vector<std::string>& environment, ProgramStreams streams);
   // Waits for a started program, passing the BBS's signals on to it; its exit status.
-  // With `foreground_fd` >= 0 the program is the foreground of the terminal on it.
-  int AwaitProgram(pid_t child, ProgramTerminal* terminal, int foreground_fd);
+  // With `foreground_fd` >= 0 the program is the foreground of the terminal on it;
+  // `pass_keys`: the viewer's keys go to the program's terminal.
+  int AwaitProgram(pid_t child, ProgramTerminal* terminal, int foreground_fd, bool pass_keys);
   void BlockSignals();
   void RestoreSignals();
   void IgnoreLateBbsSignals();

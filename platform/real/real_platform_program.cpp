@@ -1,7 +1,8 @@
 // RealPlatform: running a program. Its standard streams are the sysop's console, never
 // the caller's line: the terminal of a terminal console; a pseudo-terminal shown by the
-// viewer when the console is served on a socket; otherwise /dev/null for input and this
-// program's standard error for output. The caller's line reaches it only while the
+// viewer when the console is served on a socket (only for output while no viewer is
+// attached: nobody could type to it); otherwise /dev/null for input and this program's
+// standard error for output. The caller's line reaches it only while the
 // driver is kept active, as descriptor 3 (see ProgramEnvironment). Nothing else of this
 // program is inherited. A SIGTERM or SIGHUP from the BBS while the program runs is passed
 // on to it and ends the door afterwards (see AwaitProgram).
@@ -130,23 +131,30 @@ ExecResult RealPlatform::RunOnConsole(std::string_view program, std::string_view
   }
   const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
   if (!started.child) return {false, 0, started.failure};
-  const int status = AwaitProgram(*started.child, nullptr, streams.foreground ? STDOUT_FILENO : -1);
+  const int status = AwaitProgram(*started.child, nullptr, streams.foreground ? STDOUT_FILENO : -1, false);
   if (streams.foreground) TakeForegroundBack(STDOUT_FILENO);
   return ExecResult{true, status, {}};
 }
 
 // On a pseudo-terminal that the viewer shows and types on; the door's screen is sent
-// again afterwards.
+// again afterwards. With no viewer attached when it starts, nobody can type to the
+// program: its input is /dev/null (a read gets end of input at once), the terminal is
+// only its output, and a viewer that attaches meanwhile sees that output but its keys
+// are dropped.
 ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::string_view parameters,
                                              const std::vector<std::string>& environment,
                                              ProgramStreams streams) {
   const std::unique_ptr<ProgramTerminal> terminal = ProgramTerminal::Open();
   if (!terminal) return {false, 0, "no pseudo-terminal can be had for it"};
+  const OwnedFd null(OpenNull());
+  server_->Poll();  // a viewer that has just connected counts
   streams.terminal = terminal->Path();
+  streams.terminal_input = server_->Attached();
+  streams.input = null.get();
   const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
   if (!started.child) return {false, 0, started.failure};
   server_->BeginProgram();
-  const int status = AwaitProgram(*started.child, terminal.get(), -1);
+  const int status = AwaitProgram(*started.child, terminal.get(), -1, streams.terminal_input);
   terminal->Finish(*server_);
   server_->EndProgram();
   server_->TakeKeys();  // typed for the program: none of it is the door's
@@ -156,7 +164,7 @@ ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::stri
 // Until the program has ended, watching the BBS's signals (and serving the viewer's
 // terminal when there is one). A signal is passed on to the program's group and kept for
 // TakeSignal, so that the door ends as it says once the program is gone.
-int RealPlatform::AwaitProgram(pid_t child, ProgramTerminal* terminal, int foreground_fd) {
+int RealPlatform::AwaitProgram(pid_t child, ProgramTerminal* terminal, int foreground_fd, bool pass_keys) {
   ProgramWait wait(child, foreground_fd);
   for (;;) {
     if (const std::optional<int> status = wait.Ended()) return *status;
@@ -174,7 +182,7 @@ int RealPlatform::AwaitProgram(pid_t child, ProgramTerminal* terminal, int foreg
         wait.PassOn(PassedOn(signal));
       }
     }
-    if (terminal != nullptr) terminal->Pump(*server_);
+    if (terminal != nullptr) terminal->Pump(*server_, pass_keys);
   }
 }
 
