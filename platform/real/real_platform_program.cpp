@@ -2,10 +2,11 @@
 // the caller's line: the terminal of a terminal console; a pseudo-terminal shown by the
 // viewer when the console is served on a socket (only for output while no viewer is
 // attached: nobody could type to it); otherwise /dev/null for input and this program's
-// standard error for output. The caller's line reaches it only while the
-// driver is kept active, as descriptor 3 (see ProgramEnvironment). Nothing else of this
-// program is inherited. A SIGTERM or SIGHUP from the BBS while the program runs is passed
-// on to it and ends the door afterwards (see AwaitProgram).
+// standard error for output. The caller's line reaches it only while the driver is kept
+// active, as descriptor 3 (see ProgramEnvironment). Nothing else of this program is
+// inherited. A SIGTERM or SIGHUP from the BBS while the program runs is passed on to it
+// and ends the door afterwards; the caller hanging up meanwhile is reported at once and
+// ends a program run for the caller (see AwaitProgram).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/real/caller_watch.h"
 #include "platform/real/fd_io.h"
 #include "platform/real/process.h"
 #include "platform/real/program_terminal.h"
@@ -94,14 +96,15 @@ std::vector<std::string> RealPlatform::ProgramEnvironment(std::size_t line_fds) 
   return environment;
 }
 
-ExecResult RealPlatform::Execute(std::string_view program, std::string_view parameters) {
+ExecResult RealPlatform::Execute(std::string_view program, std::string_view parameters,
+                                 const ExecOptions& options) {
   if (terminal_) terminal_->Suspend();
   if (line_) line_->BeforeProgram();
   ProgramStreams streams;
   if (line_) streams.line = line_->InheritableFds();
   const std::vector<std::string> environment = ProgramEnvironment(streams.line.size());
-  const ExecResult result = server_ ? RunOnViewerTerminal(program, parameters, environment, streams)
-                                    : RunOnConsole(program, parameters, environment, streams);
+  const ExecResult result = server_ ? RunOnViewerTerminal(program, parameters, environment, streams, options)
+                                    : RunOnConsole(program, parameters, environment, streams, options);
   if (line_) line_->AfterProgram();
   if (terminal_) {
     terminal_->Resume();
@@ -115,7 +118,8 @@ ExecResult RealPlatform::Execute(std::string_view program, std::string_view para
 // no console on /dev/null and standard error; a standard error that is the caller's line
 // is not used.
 ExecResult RealPlatform::RunOnConsole(std::string_view program, std::string_view parameters,
-                                      const std::vector<std::string>& environment, ProgramStreams streams) {
+                                      const std::vector<std::string>& environment, ProgramStreams streams,
+                                      const ExecOptions& options) {
   const OwnedFd null(OpenNull());
   const OwnedFd terminal(terminal_ && key_fd_ < 0 ? OpenTerminalOf(STDOUT_FILENO) : -1);
   if (terminal_) {
@@ -131,9 +135,10 @@ ExecResult RealPlatform::RunOnConsole(std::string_view program, std::string_view
   }
   const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
   if (!started.child) return {false, 0, started.failure};
-  const int status = AwaitProgram(*started.child, nullptr, streams.foreground ? STDOUT_FILENO : -1, false);
+  ProgramWait wait(*started.child, streams.foreground ? STDOUT_FILENO : -1);
+  const ExecResult result = AwaitProgram(wait, nullptr, options, false);
   if (streams.foreground) TakeForegroundBack(STDOUT_FILENO);
-  return ExecResult{true, status, {}};
+  return result;
 }
 
 // On a pseudo-terminal that the viewer shows and types on; the door's screen is sent
@@ -143,7 +148,7 @@ ExecResult RealPlatform::RunOnConsole(std::string_view program, std::string_view
 // are dropped.
 ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::string_view parameters,
                                              const std::vector<std::string>& environment,
-                                             ProgramStreams streams) {
+                                             ProgramStreams streams, const ExecOptions& options) {
   const std::unique_ptr<ProgramTerminal> terminal = ProgramTerminal::Open();
   if (!terminal) return {false, 0, "no pseudo-terminal can be had for it"};
   const OwnedFd null(OpenNull());
@@ -154,33 +159,54 @@ ExecResult RealPlatform::RunOnViewerTerminal(std::string_view program, std::stri
   const StartedProgram started = StartProgram(files_, program, parameters, environment, streams);
   if (!started.child) return {false, 0, started.failure};
   server_->BeginProgram();
-  const int status = AwaitProgram(*started.child, terminal.get(), -1, streams.terminal_input);
+  ProgramWait wait(*started.child);
+  const ExecResult result = AwaitProgram(wait, terminal.get(), options, streams.terminal_input);
   terminal->Finish(*server_);
   server_->EndProgram();
   server_->TakeKeys();  // typed for the program: none of it is the door's
-  return ExecResult{true, status, {}};
+  return result;
 }
 
-// Until the program has ended, watching the BBS's signals (and serving the viewer's
-// terminal when there is one). A signal is passed on to the program's group and kept for
-// TakeSignal, so that the door ends as it says once the program is gone.
-int RealPlatform::AwaitProgram(pid_t child, ProgramTerminal* terminal, int foreground_fd, bool pass_keys) {
-  ProgramWait wait(child, foreground_fd);
+// Until the program has ended, watching the BBS's signals and the caller's line (and
+// serving the viewer's terminal when there is one). A signal is passed on to the
+// program's group and kept for TakeSignal, so that the door ends as it says once the
+// program is gone. The caller hanging up is reported at once; a program run for the
+// caller is then sent SIGHUP (and killed a second later), the sysop's own runs on.
+ExecResult RealPlatform::AwaitProgram(ProgramWait& wait, ProgramTerminal* terminal, const ExecOptions& options,
+                                      bool pass_keys) {
+  ExecResult result{true, 0, {}};
+  CallerWatch caller(line_.get());
   for (;;) {
-    if (const std::optional<int> status = wait.Ended()) return *status;
-    std::array<pollfd, 6> fds{{{wait.EndedFd(), POLLIN, 0},
+    if (const std::optional<int> status = wait.Ended()) {
+      result.exit_code = *status;
+      return result;
+    }
+    std::array<pollfd, 8> fds{{{wait.EndedFd(), POLLIN, 0},
                                {wait.ChildFd(), POLLIN, 0},
                                {signal_fd_, POLLIN, 0},
+                               caller.ReadEntry(),
+                               caller.WriteEntry(),
                                {terminal != nullptr ? terminal->Fd() : -1, POLLIN, 0},
                                {terminal != nullptr ? server_->ListenFd() : -1, POLLIN, 0},
                                {terminal != nullptr ? server_->ViewerFd() : -1, POLLIN, 0}}};
-    if (::poll(fds.data(), fds.size(), wait.PollTimeout()) < 0 && errno != EINTR) return WaitForProgram(child);
+    const int wait_ms = wait.PollTimeout();
+    const int look_ms = caller.Timeout();
+    const int timeout = wait_ms < 0 ? look_ms : (look_ms < 0 ? wait_ms : std::min(wait_ms, look_ms));
+    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+      result.exit_code = WaitForProgram(wait.Child());
+      return result;
+    }
     if ((fds[2].revents & POLLIN) != 0) {
       const Signal signal = ReadSignal();
       if (signal != Signal::None) {
         if (pending_signal_ == Signal::None) pending_signal_ = signal;
         wait.PassOn(PassedOn(signal));
       }
+    }
+    if (!result.caller_gone && caller.Gone(fds[3].revents, fds[4].revents)) {
+      result.caller_gone = true;
+      if (options.caller_gone != nullptr) options.caller_gone();
+      if (options.for_caller) wait.PassOn(SIGHUP);
     }
     if (terminal != nullptr) terminal->Pump(*server_, pass_keys);
   }
