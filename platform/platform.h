@@ -36,11 +36,23 @@ enum class Signal : std::uint8_t {
   HangUp,     // SIGHUP: the BBS dropped the caller
 };
 
+// How another program is run.
+struct ExecOptions {
+  // The program was started for the caller (a command of the caller's session, a program
+  // that talks to the caller on the line): when the caller hangs up while it runs, its
+  // process group gets SIGHUP, and SIGKILL a second later if it is still there. Other
+  // programs (the sysop's own) run on to their end.
+  bool for_caller = false;
+  // Called once, as soon as the caller hangs up while the program runs.
+  void (*caller_gone)() = nullptr;
+};
+
 // Result of running another program.
 struct ExecResult {
   bool started = false;
   int exit_code = 0;
   std::string failure;  // when it could not be started: why, in words for the sysop
+  bool caller_gone = false;  // the caller hung up while it ran: the line has no carrier now
 };
 
 class Platform {
@@ -105,7 +117,8 @@ class Platform {
   virtual std::string ProgramPath() = 0;
   // Runs a program directly (no shell, no PATH search) with the parameter text split at
   // blanks, in the current directory, and waits for it.
-  virtual ExecResult Execute(std::string_view program, std::string_view parameters) = 0;
+  virtual ExecResult Execute(std::string_view program, std::string_view parameters,
+                             const ExecOptions& options) = 0;
 
   // --- The caller's line.
   virtual SerialDriver& Driver() = 0;

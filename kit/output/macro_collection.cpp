@@ -45,7 +45,7 @@ void ShowFile(std::string_view name) {
 void RunCommand(std::string_view command) {
   std::unique_ptr<SavedScreen> saved = SaveScreen(1, 1, 80, 25);
   LocalScreen().ClrScr();
-  RunShell(command);
+  RunShell(command, ShellFor::Caller);
   RestoreScreen(std::move(saved));
 }
 

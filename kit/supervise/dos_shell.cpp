@@ -12,6 +12,7 @@
 #include "kit/session/drop_files.h"
 #include "kit/session/halt.h"
 #include "kit/supervise/status_line.h"
+#include "kit/supervise/supervision.h"
 #include "kit/util/text.h"
 
 namespace kovi {
@@ -128,8 +129,10 @@ void ReportNotRun(const std::string& line, std::string_view program) {
   BbsLog(line);
 }
 
-// Runs the program, or says why it cannot; its exit code goes unexamined.
-void ExecuteOrReport(std::string_view given, const ExpandedCommand& command, const SplitCommand& split) {
+// Runs the program, or says why it cannot; its exit code goes unexamined. True when the
+// caller hung up while it ran.
+bool ExecuteOrReport(std::string_view given, const ExpandedCommand& command, const SplitCommand& split,
+                     ShellFor who) {
   if (command.cut) {
     ReportNotRun("Cannot run a command cut to " + std::to_string(ShortString::kCapacity) +
                      " characters: " + command.text.str(),
@@ -137,20 +140,26 @@ void ExecuteOrReport(std::string_view given, const ExpandedCommand& command, con
   } else if (split.program.empty()) {
     ReportNotRun("Cannot run \"" + std::string(given) + "\": it names no program", {});
   } else {
-    const platform::ExecResult result = Host().Execute(split.program, split.parameters);
+    platform::ExecOptions options;
+    options.for_caller = who == ShellFor::Caller || command.keep_driver;
+    options.caller_gone = NoteCarrierLost;
+    const platform::ExecResult result = Host().Execute(split.program, split.parameters, options);
     if (!result.started) {
       ReportNotRun("Cannot run " + split.program.str() + ": " + result.failure, split.program.view());
     }
+    return result.caller_gone;
   }
+  return false;
 }
 
-void RunProgram(std::string_view given, const ExpandedCommand& command) {
+bool RunProgram(std::string_view given, const ExpandedCommand& command, ShellFor who) {
   SplitCommand split = Split(command.text);
   UpdateUserOn();
   if (!command.keep_driver) FossilDeinit();
-  ExecuteOrReport(given, command, split);
+  const bool caller_gone = ExecuteOrReport(given, command, split, who);
   OpenPort();  // also after "*H": the driver is set up afresh
   ResumeClock();
+  return caller_gone;
 }
 
 }  // namespace
@@ -177,7 +186,7 @@ ExpandedCommand ExpandShellOptions(std::string_view command) {
   return result;
 }
 
-void RunShell(std::string_view command) {
+void RunShell(std::string_view command, ShellFor who) {
   DoorState& d = Door();
   ExpandedCommand expanded = ExpandShellOptions(command);
   bool saved_frozen = d.TimeFrozen;
@@ -186,13 +195,14 @@ void RunShell(std::string_view command) {
   ShowStatusPage(10);
   std::string remembered = Host().Files().CurrentDir();
   ChangeDirOrFail(d.StartDir);
-  RunProgram(command, expanded);
+  const bool caller_gone = RunProgram(command, expanded, who);
   ChangeDirOrFail(remembered);
   ReadExitInfo();
   if (expanded.clear_chat) Set(d.ExitInfo, exit_info::WantsChat, false);
   ShowStatusPage(static_cast<std::uint8_t>(Get(d.ExitInfo, exit_info::StatusLinePage) + 10));
   d.TimeFrozen = saved_frozen;
   UpdateUserOn();
+  if (caller_gone && !d.LocalMode) CarrierLost();  // what the program left is taken back first
 }
 
 }  // namespace kovi

@@ -16,6 +16,7 @@ struct SuperviseFields {
   std::int32_t LastTick = 0;
   std::uint16_t SessionTicks = 0;
   bool TimeFrozen = false;
+  bool CarrierLossLogged = false;  // "Carrier lost." is in the BBS log already
   TimeWarningHandler TimeWarningHook = nullptr;
   bool TimeWarningShowing = false;  // the hook runs (its text may wait for a key)
   std::array<SysopKeyHandler, kSysopKeySlots> SysopKeyHooks{};

@@ -11,11 +11,6 @@
 namespace kovi {
 namespace {
 
-[[noreturn]] void CarrierLost() {
-  BbsLog("Carrier lost.");
-  Halt(0);
-}
-
 // A signal from the BBS ends the session the way its cause would: SIGTERM is a stop,
 // SIGHUP a dropped caller.
 void ActOnSignal() {
@@ -62,6 +57,18 @@ void ChargeMinutes() {
 }
 
 }  // namespace
+
+void NoteCarrierLost() {
+  DoorState& d = Door();
+  if (d.CarrierLossLogged) return;
+  d.CarrierLossLogged = true;
+  BbsLog("Carrier lost.");
+}
+
+void CarrierLost() {
+  NoteCarrierLost();
+  Halt(0);
+}
 
 void TickAccounting() {
   DoorState& d = Door();

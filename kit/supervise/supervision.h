@@ -11,6 +11,11 @@ namespace kovi {
 inline constexpr std::uint16_t kTicksPerMinute = 1092;
 
 void TickAccounting();
+// Puts "Carrier lost." in the BBS log, once a session: also when a program the door ran
+// saw the caller go, while it still runs.
+void NoteCarrierLost();
+// The caller is gone: the session ends (logged once, as above).
+[[noreturn]] void CarrierLost();
 void SupervisionCheck();
 // Gives (positive) or takes (negative) minutes, one at a time, each with a check.
 void AdjustTime(std::int16_t minutes);

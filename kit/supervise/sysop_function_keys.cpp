@@ -27,7 +27,7 @@ void SysopFunctionKey(std::uint8_t n) {
   // The screen is not saved around a configured command.
   DoorClrScr();
   DoorWriteLine(GetLangText(kRunningCommandText));
-  RunShell(entry);
+  RunShell(entry, ShellFor::Sysop);
 }
 
 }  // namespace kovi

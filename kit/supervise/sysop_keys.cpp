@@ -112,7 +112,7 @@ void SysopShell() {
   std::unique_ptr<SavedScreen> saved = SaveScreen(1, 1, 80, 25);
   ShowStatusPage(10);
   LocalScreen().ClrScr();
-  RunShell("*C");
+  RunShell("*C", ShellFor::Sysop);
   // The whole screen: the status page recorded with it is drawn again.
   RestoreScreen(std::move(saved));
   DoorWrite(Door().ShellReturnText);

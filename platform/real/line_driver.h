@@ -113,6 +113,12 @@ class LineDriver final : public SerialDriver {
   // its usual (blocking) flags, and taken back afterwards.
   void BeforeProgram();
   void AfterProgram();
+  // While a program runs, with the driver in use or not: the descriptors whose hang-up
+  // tells that the caller went (-1 when there is no caller to lose), and whether DCD must
+  // be read for it as well. Nothing the caller sent is read for that.
+  int HangUpReadFd() const { return carrier_ && dcd_ ? ends_.read_fd : -1; }
+  int HangUpWriteFd() const { return HangUpReadFd() >= 0 && ends_.write_fd != ends_.read_fd ? ends_.write_fd : -1; }
+  bool HangUpNeedsLooks() const { return HangUpReadFd() >= 0 && ends_.serial; }
   // The BBS dropped the caller (SIGHUP): no carrier from now on, nothing more is sent.
   void CallerDropped() { Lost(); }
   // The program has slept, or the clock has moved on since the last poll: the next status

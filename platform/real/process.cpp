@@ -79,10 +79,11 @@ class SpawnSetup {
   void Dup(int source, int target) { ok_ = ok_ && ::posix_spawn_file_actions_adddup2(&actions_, source, target) == 0; }
   // The child's group becomes the foreground of the terminal that is its descriptor `fd`.
   void Foreground(int fd) { ok_ = ok_ && ::posix_spawn_file_actions_addtcsetpgrp_np(&actions_, fd) == 0; }
-  // The child opens `path` as descriptor 0 (after it started its session, so that a
-  // terminal becomes its controlling terminal).
-  void OpenTerminal(const std::string& path) {
-    ok_ = ok_ && ::posix_spawn_file_actions_addopen(&actions_, 0, path.c_str(), O_RDWR, 0) == 0;
+  // The child opens `path` as descriptor `fd` (after it started its session, so that a
+  // terminal becomes its controlling terminal unless `controlling` is false).
+  void OpenTerminal(const std::string& path, int fd, bool controlling) {
+    const int flags = controlling ? O_RDWR : O_RDWR | O_NOCTTY;
+    ok_ = ok_ && ::posix_spawn_file_actions_addopen(&actions_, fd, path.c_str(), flags, 0) == 0;
   }
   // Every descriptor from `first` on is closed in the child.
   void CloseFrom(int first) { ok_ = ok_ && ::posix_spawn_file_actions_addclosefrom_np(&actions_, first) == 0; }
@@ -135,10 +136,14 @@ StartedProgram Spawn(const std::string& native_program, std::vector<std::string>
   if (streams.terminal.empty()) {
     for (int fd = 0; fd < kProgramLineFd; ++fd) setup.Dup(copies[static_cast<std::size_t>(fd)], fd);
     if (streams.foreground) setup.Foreground(STDOUT_FILENO);
-  } else {
-    setup.OpenTerminal(streams.terminal);
+  } else if (streams.terminal_input) {
+    setup.OpenTerminal(streams.terminal, 0, true);
     setup.Dup(0, 1);
     setup.Dup(0, 2);
+  } else {
+    setup.Dup(copies[0], 0);
+    setup.OpenTerminal(streams.terminal, 1, false);
+    setup.Dup(1, 2);
   }
   for (std::size_t i = 0; i < streams.line.size(); ++i) {
     if (copies[kProgramLineFd + i] < 0) return Failed(EBADF);

@@ -26,7 +26,9 @@ std::vector<std::string> SplitParameters(std::string_view parameters);
 // descriptors become the program's 3, 4, ... in this order. With `terminal` set, the
 // program starts a session of its own with that terminal (a device path) as its
 // controlling terminal and its three standard streams, and input, output and error are
-// not used. Otherwise the program has a process group of its own, which with `foreground`
+// not used; without `terminal_input`, the terminal is only its output and error (not its
+// controlling terminal, so that it cannot open it as /dev/tty either) and `input` is its
+// input. Otherwise the program has a process group of its own, which with `foreground`
 // becomes the foreground of the terminal that is its output (so that keys such as Ctrl-C
 // typed there signal the program, not this process).
 struct ProgramStreams {
@@ -36,6 +38,7 @@ struct ProgramStreams {
   bool foreground = false;
   std::vector<int> line;
   std::string terminal;
+  bool terminal_input = true;
 };
 
 // The first descriptor number of the line in a program: what follows 0, 1 and 2.

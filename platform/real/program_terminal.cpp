@@ -53,15 +53,15 @@ bool ProgramTerminal::PassOutput(ConsoleServer& server) {
   }
 }
 
-void ProgramTerminal::PassKeys(ConsoleServer& server) {
+void ProgramTerminal::PassKeys(ConsoleServer& server, bool pass_keys) {
   server.Poll();
   const std::string keys = server.TakeKeys();
-  if (!keys.empty()) WriteAll(master_, keys);
+  if (pass_keys && !keys.empty()) WriteAll(master_, keys);
 }
 
-void ProgramTerminal::Pump(ConsoleServer& server) {
+void ProgramTerminal::Pump(ConsoleServer& server, bool pass_keys) {
   PassOutput(server);
-  PassKeys(server);
+  PassKeys(server, pass_keys);
 }
 
 // With the door's side closed too, what is left is read to its end (or until a process

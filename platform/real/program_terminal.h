@@ -29,15 +29,16 @@ class ProgramTerminal {
   // Readable when the program wrote something.
   int Fd() const { return master_; }
   // While the program runs: what it wrote so far to the viewer, what the viewer typed
-  // (or a viewer attaching) to it.
-  void Pump(ConsoleServer& server);
+  // (or a viewer attaching) to it; with `pass_keys` false what the viewer typed is
+  // dropped (the program has no input from the terminal).
+  void Pump(ConsoleServer& server, bool pass_keys);
   // Once the program has ended: what it left in the terminal goes out too.
   void Finish(ConsoleServer& server);
 
  private:
   // Moves what the program wrote so far to the server; false when nothing more can come.
   bool PassOutput(ConsoleServer& server);
-  void PassKeys(ConsoleServer& server);
+  void PassKeys(ConsoleServer& server, bool pass_keys);
 
   int master_;
   int held_side_;  // kept open so that the terminal stays up until the program opened it

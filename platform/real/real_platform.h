@@ -28,6 +28,7 @@
 namespace platform {
 
 class ProgramTerminal;
+class ProgramWait;
 
 class RealPlatform : public Platform {
   struct Key {
@@ -68,7 +69,8 @@ class RealPlatform : public Platform {
   DosFileSystem& Files() override { return files_; }
   std::optional<std::string> GetEnv(std::string_view name) override;
   std::string ProgramPath() override { return program_path_; }
-  ExecResult Execute(std::string_view program, std::string_view parameters) override;
+  ExecResult Execute(std::string_view program, std::string_view parameters,
+                     const ExecOptions& options) override;
   // The line of KOVI_LINE; a driver that answers nothing when it is unset.
   SerialDriver& Driver() override {
     if (line_) return *line_;
@@ -91,11 +93,16 @@ class RealPlatform : public Platform {
   // caller's line.
   std::vector<std::string> ProgramEnvironment(std::size_t line_fds) const;
   ExecResult RunOnConsole(std::string_view program, std::string_view parameters,
-                          const std::vector<std::string>& environment, ProgramStreams streams);
+                          const std::vector<std::string>& environment, ProgramStreams streams,
+                          const ExecOptions& options);
   ExecResult RunOnViewerTerminal(std::string_view program, std::string_view parameters,
-                                 const std::vector<std::string>& environment, ProgramStreams streams);
-  // Waits for a started program, passing the BBS's signals on to it; its exit status.
-  int AwaitProgram(pid_t child, ProgramTerminal* terminal);
+                                 const std::vector<std::string>& environment, ProgramStreams streams,
+                                 const ExecOptions& options);
+  // Waits for a started program, passing the BBS's signals on to it and watching the
+  // caller's line; its exit status, and whether the caller went meanwhile. `pass_keys`:
+  // the viewer's keys go to the program's terminal.
+  ExecResult AwaitProgram(ProgramWait& wait, ProgramTerminal* terminal, const ExecOptions& options,
+                          bool pass_keys);
   void BlockSignals();
   void RestoreSignals();
   // SIGWINCH through its own signalfd while the console is in this terminal, so that a

@@ -234,13 +234,19 @@ std::optional<std::string> SimPlatform::GetEnv(std::string_view name) {
   return it->second;
 }
 
-ExecResult SimPlatform::Execute(std::string_view program, std::string_view parameters) {
+ExecResult SimPlatform::Execute(std::string_view program, std::string_view parameters,
+                                const ExecOptions& options) {
   std::string line(program);
   if (!parameters.empty()) line.append(" ").append(parameters);
   executed_.push_back(std::move(line));
+  executed_for_caller_.push_back(options.for_caller);
   if (!program_failure_.empty()) return {false, 0, program_failure_};
+  const bool carrier_before = line_connected_ && line_.Carrier();
   if (execute_hook_) execute_hook_(program, parameters);
-  return {true, 0, {}};
+  ExecResult result{true, 0, {}};
+  result.caller_gone = carrier_before && !line_.Carrier();
+  if (result.caller_gone && options.caller_gone != nullptr) options.caller_gone();
+  return result;
 }
 
 }  // namespace platform

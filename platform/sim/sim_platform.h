@@ -49,7 +49,8 @@ class SimPlatform : public Platform {
   void SetDesqviewBuffer(std::optional<std::uint16_t> segment) { desqview_ = segment; }
   void SetDriver(SerialDriver* driver) { driver_ = driver; }
   // Runs inside Execute, after the command is recorded: what the test lets the "program"
-  // do (look at the files it was handed, change them).
+  // do (look at the files it was handed, change them; drop the caller's carrier, which
+  // Execute then reports as a caller who hung up while the program ran).
   using ExecuteHook = std::function<void(std::string_view program, std::string_view parameters)>;
   void SetExecuteHook(ExecuteHook hook) { execute_hook_ = std::move(hook); }
   // From now on no program can be started, for the reason given; empty: they start again.
@@ -88,6 +89,8 @@ class SimPlatform : public Platform {
   int WakeUps() const { return waits_ + sleeps_; }
   bool CursorHidden() const { return cursor_hidden_; }
   const std::vector<std::string>& ExecutedCommands() const { return executed_; }
+  // For each executed command: whether it was run for the caller.
+  const std::vector<bool>& ExecutedForCaller() const { return executed_for_caller_; }
   // The local screen (25 rows of 80 characters) as it stood each time scripted keys were
   // typed: what the sysop saw when pressing them.
   using ScreenText = std::vector<std::string>;
@@ -113,7 +116,8 @@ class SimPlatform : public Platform {
   DosFileSystem& Files() override { return files_; }
   std::optional<std::string> GetEnv(std::string_view name) override;
   std::string ProgramPath() override { return program_path_; }
-  ExecResult Execute(std::string_view program, std::string_view parameters) override;
+  ExecResult Execute(std::string_view program, std::string_view parameters,
+                     const ExecOptions& options) override;
   SerialDriver& Driver() override { return *driver_; }
   void SpeakerOff() override {}
 
@@ -137,6 +141,7 @@ class SimPlatform : public Platform {
   std::deque<Signal> signals_;
   std::string diagnostics_;
   std::vector<std::string> executed_;
+  std::vector<bool> executed_for_caller_;
   ExecuteHook execute_hook_;
   std::string program_failure_;
   std::vector<ScreenText> screens_at_keys_;

@@ -171,6 +171,7 @@ void DoorWithProbe::ExecDoorWithProbe() const {
   ::setenv("COMSPEC", comspec_.empty() ? (root_ / "probe").c_str() : comspec_.c_str(), 1);
   ::setenv("PROBE_REPORT", Report().c_str(), 1);
   if (!probe_on_signal_.empty()) ::setenv("PROBE_ON_SIGNAL", probe_on_signal_.c_str(), 1);
+  if (!probe_stop_.empty()) ::setenv("PROBE_STOP", probe_stop_.c_str(), 1);
   const std::string door = (root_ / "DOOR" / "norvel").string();
   ::execl(door.c_str(), door.c_str(), static_cast<char*>(nullptr));
   ::_exit(127);

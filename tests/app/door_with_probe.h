@@ -121,6 +121,7 @@ class DoorWithProbe : public ::testing::Test {
   fs::path root_;
   std::string socket_;
   std::string probe_on_signal_;  // PROBE_ON_SIGNAL for the probe, when not empty
+  std::string probe_stop_;       // PROBE_STOP for the probe, when not empty
   std::string comspec_;          // COMSPEC, when not the probe by a short name
 };
 

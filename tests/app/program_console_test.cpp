@@ -15,6 +15,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/app/probe_report.h"
 #include "tests/harness/child_signal.h"
@@ -34,6 +35,14 @@ struct Case {
 
 class ProgramConsole : public DoorWithProbe, public ::testing::WithParamInterface<Case> {};
 
+// The door's own line and console settings do not reach the program: a door of this kit
+// run as the program would take them over.
+void ExpectNoLineOrConsoleSetting(const std::string& report) {
+  EXPECT_EQ(report.find("\nenv KOVI_LINE="), std::string::npos) << report;
+  EXPECT_EQ(report.find("\nenv KOVI_CONSOLE="), std::string::npos) << report;
+  EXPECT_EQ(report.find("\nenv KOVI_LINE_FD="), std::string::npos) << report;
+}
+
 TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
@@ -45,6 +54,7 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   if (GetParam().console == Console::None) {
     const std::string report = RunWhileTheCallerTypes(caller, "display");
     EXPECT_NE(report.find("\nread \n"), std::string::npos) << report;  // /dev/null gives nothing
+    ExpectNoLineOrConsoleSetting(report);
     caller.WaitFor("Back a page");
     if (GetParam().errors_on_line) {
       ExpectOnlyStandardStreams(report, {"/dev/null"});  // not the caller's line
@@ -67,6 +77,7 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
       const std::string report = RunWhileTheCallerTypes(caller, name, [&] { viewer.Send("sysop-typed\r"); });
       ExpectOnlyStandardStreams(report, {"/dev/pts/"});
       EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
+      ExpectNoLineOrConsoleSetting(report);
       ASSERT_TRUE(viewer.WaitForTag('S', before)) << viewer.Tags();
       // The door's screen comes back with its status line; only then does the next sysop
       // key count as one (a sysop key pressed while another one's work still ends is an
@@ -83,6 +94,28 @@ TEST_P(ProgramConsole, NothingPassesBetweenTheCallerAndTheProgram) {
   EXPECT_EQ(caller.Got().find("PROGRAM-MARKER"), std::string::npos) << caller.Got();
   const std::string report = FileText(Report());
   EXPECT_EQ(report.find("CALLER-TYPED"), std::string::npos) << report;
+}
+
+// A command in a display file while no viewer is attached to the console socket: nobody
+// can type to the program, so its input ends at once (its output is still the terminal a
+// viewer would see), and the session goes on.
+TEST_F(DoorWithProbe, WithNoViewerTheProgramsInputEndsAtOnce) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  PutCommandInTheIntroduction();
+  const pid_t door = Start(pair[1], "stdio", Console::Socket);
+  ::close(pair[1]);
+  Reader caller(pair[0]);
+  const std::string report = RunWhileTheCallerTypes(caller, "display");
+  const std::vector<std::string> fds = DescriptorLines(report);
+  ASSERT_EQ(fds.size(), 3u) << report;
+  EXPECT_EQ(fds[0], "fd 0 /dev/null") << report;
+  EXPECT_TRUE(fds[1].starts_with("fd 1 /dev/pts/")) << report;
+  EXPECT_TRUE(fds[2].starts_with("fd 2 /dev/pts/")) << report;
+  EXPECT_NE(report.find("\nread \n"), std::string::npos) << report;
+  EXPECT_TRUE(caller.WaitFor("Back a page")) << "the session went on";
+  kovi::testing::SignalChild(door, SIGTERM);
+  EXPECT_EQ(WaitForExit(door, caller), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -165,4 +165,36 @@ TEST_F(DoorWithProbe, CtrlCInTheShellStopsOnlyTheProgram) {
   EXPECT_EQ(WaitForExit(door, caller), 0);
 }
 
+// A program that stops itself (as Ctrl-Z typed for it would) is continued at once, with
+// the terminal still its own: the sysop's keys reach it, and the door's screen comes
+// back when it ends.
+TEST_F(DoorWithProbe, AStoppedShellIsContinued) {
+  probe_stop_ = "tstp";
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  int terminal = -1;
+  const pid_t door = StartInTerminal(pair[1], terminal);
+  ASSERT_GT(door, 0);
+  ::close(pair[1]);
+  Reader caller(pair[0]);
+  Reader sysop(terminal);
+  ASSERT_TRUE(caller.WaitFor("Back a page"));
+  ASSERT_TRUE(sysop.WaitFor("Back a page"));
+  sysop.Send("\x1bj");  // Alt-J
+  EXPECT_TRUE(WaitUntil([&] {
+    caller.Drain();
+    sysop.Drain();
+    return FileText(Report()).find("continued\n") != std::string::npos;
+  })) << "the stopped program was left stopped: " << FileText(Report());
+  const std::string report = RunWhileTheCallerTypes(caller, "-", [&] { sysop.Send("sysop-typed\r"); });
+  EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
+  EXPECT_TRUE(WaitUntil([&] {
+    caller.Drain();
+    sysop.Drain(20);
+    return sysop.Got().find("Back a page", sysop.Got().find("sysop-typed")) != std::string::npos;
+  })) << "the door's screen came back";
+  sysop.Send("\x1bq");  // Alt-Q
+  EXPECT_EQ(WaitForExit(door, caller), 0);
+}
+
 }  // namespace

@@ -51,6 +51,10 @@ TEST_F(DoorWithProbe, AProgramKeepingTheDriverHasTheLineAsThreeAndFour) {
   EXPECT_TRUE(fds[3].starts_with("fd 3 pipe:")) << report;
   EXPECT_TRUE(fds[4].starts_with("fd 4 pipe:")) << report;
   EXPECT_NE(report.find("\nline 3 4\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nenv KOVI_LINE_FD=3\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nenv KOVI_LINE_OUT_FD=4\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("\nenv KOVI_LINE="), std::string::npos) << report;
+  EXPECT_EQ(report.find("\nenv KOVI_CONSOLE="), std::string::npos) << report;
   EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
   EXPECT_TRUE(caller.WaitFor("LINE-MARKER"));
   ASSERT_TRUE(viewer.WaitForTag('S')) << viewer.Tags();

@@ -56,14 +56,14 @@ TEST(LinePlatform, AProgramRunMeanwhileInheritsTheLine) {
       "printf '%s' \"${KOVI_LINE_FD-none}\" > \"$1\"\n"
       "if [ -n \"$KOVI_LINE_FD\" ]; then printf 'from the program' >&\"$KOVI_LINE_FD\"; fi\n");
   p->Driver().Transmit(0, '>');  // sent before the program runs
-  const platform::ExecResult held = p->Execute(script, dir.File("held"));
+  const platform::ExecResult held = p->Execute(script, dir.File("held"), {});
   EXPECT_TRUE(held.started);
   EXPECT_NE(dir.Read("held"), "none");
   EXPECT_NE(dir.Read("held"), "99");
   EXPECT_EQ(ReadFor(bridge.get(), "from the program"), ">from the program");
 
   p->Driver().Deinit(0);
-  p->Execute(script, dir.File("released"));
+  p->Execute(script, dir.File("released"), {});
   EXPECT_EQ(dir.Read("released"), "none");
   ::unsetenv("KOVI_LINE_FD");
 }
@@ -93,7 +93,7 @@ TEST(LinePlatform, AProgramGetsTheLineOnlyAsDescriptorThreeAndNothingElse) {
   ASSERT_EQ(p->Driver().Init(0), SerialDriver::kSignature);
   ASSERT_EQ(::write(caller.get(), "typed", 5), 5);
 
-  EXPECT_TRUE(p->Execute(KOVI_PROBE, "held").started);
+  EXPECT_TRUE(p->Execute(KOVI_PROBE, "held", {}).started);
   std::string report = dir.Read("report");
   std::vector<std::string> fds = ReportedDescriptors(report);
   ASSERT_EQ(fds.size(), 4u) << report;
@@ -104,7 +104,7 @@ TEST(LinePlatform, AProgramGetsTheLineOnlyAsDescriptorThreeAndNothingElse) {
   p->Driver().Deinit(0);
   std::ofstream(dir.File("report.go")) << "go";
   std::filesystem::remove(dir.File("report"));
-  EXPECT_TRUE(p->Execute(KOVI_PROBE, "released").started);
+  EXPECT_TRUE(p->Execute(KOVI_PROBE, "released", {}).started);
   report = dir.Read("report");
   EXPECT_EQ(ReportedDescriptors(report).size(), 3u) << report;
   // Of what the programs wrote, only what the first one sent through descriptor 3.

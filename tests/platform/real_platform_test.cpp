@@ -120,10 +120,10 @@ TEST(RealPlatform, RunsAProgramAndGivesItsExitCode) {
   env.Set("KOVI_CONSOLE", "none");
   auto p = CreateOrFail();
   ASSERT_TRUE(p);
-  const platform::ExecResult ok = p->Execute("/bin/true", "");
+  const platform::ExecResult ok = p->Execute("/bin/true", "", {});
   EXPECT_TRUE(ok.started);
   EXPECT_EQ(ok.exit_code, 0);
-  const platform::ExecResult failed = p->Execute("/bin/false", "ignored arguments");
+  const platform::ExecResult failed = p->Execute("/bin/false", "ignored arguments", {});
   EXPECT_TRUE(failed.started);
   EXPECT_EQ(failed.exit_code, 1);
 }

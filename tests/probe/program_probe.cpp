@@ -7,10 +7,12 @@
 // the caller. A SIGTERM or SIGHUP it gets is recorded in the report; it then ends on the
 // signal, or with PROBE_ON_SIGNAL=ignore carries on, as a program that will not be
 // stopped politely (a handler that records and returns rather than SIG_IGN, so that the
-// signal is still seen).
+// signal is still seen). With PROBE_STOP=tstp it stops itself with SIGTSTP once it has
+// started, as Ctrl-Z on its terminal would, and notes when it runs again.
 //
 //   report lines: "run NAME", "pid N", "fd N TARGET" for each descriptor, "line IN OUT"
-//                 when it was given the line, "started",
+//                 when it was given the line, "env NAME=VALUE" for each KOVI_ variable
+//                 it was given, "started", "continued" (after its own stop),
 //                 "read BYTES" (what standard input gave, C escapes), "done";
 //                 "signal N" whenever signal N arrives
 #include <dirent.h>
@@ -25,7 +27,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -77,6 +82,14 @@ std::string Escaped(const std::string& bytes) {
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
     }
+  }
+  return out;
+}
+
+std::string KitVariables() {
+  std::string out;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).starts_with("KOVI_")) out += std::string("env ") + *entry + "\n";
   }
   return out;
 }
@@ -137,7 +150,12 @@ int main(int argc, char** argv) {
     const std::string marker = "LINE-MARKER";
     if (write(std::atoi(out != nullptr ? out : in), marker.data(), marker.size()) < 0) line += "line write failed\n";
   }
-  Report(report, "run " + name + "\npid " + std::to_string(getpid()) + "\n" + Descriptors() + line + "started\n");
+  Report(report, "run " + name + "\npid " + std::to_string(getpid()) + "\n" + Descriptors() + line + KitVariables() +
+                     "started\n");
+  if (const char* stop = std::getenv("PROBE_STOP"); stop != nullptr && std::string(stop) == "tstp") {
+    ::raise(SIGTSTP);
+    Report(report, "continued\n");
+  }
   std::fputs("PROGRAM-MARKER-OUT\r\n", stdout);
   std::fflush(stdout);
   std::fputs("PROGRAM-MARKER-ERR\r\n", stderr);

@@ -81,7 +81,7 @@ void RunShellFromElsewhere() {
   Set(Door().ExitInfo, exit_info::TimeLimit, 25);  // changed since EXITINFO.BBS was read
   ASSERT_EQ(Host().Files().ChangeDir(".."), platform::DosError::None);
   const std::string elsewhere = Host().Files().CurrentDir();
-  RunShell(command);
+  RunShell(command, ShellFor::Sysop);
   EXPECT_EQ(Host().Files().CurrentDir(), elsewhere);
   EXPECT_FALSE(Door().TimeFrozen);
   EXPECT_EQ(LocalScreen().WindowBottom(), 23) << "status page 1 is back";
@@ -120,6 +120,58 @@ TEST(RunShell, KeepDriverLeavesTheDriverActiveAndClearChatClearsTheRequest) {
   EXPECT_FALSE(Get(sh.s.ReadExitInfoFile(), exit_info::WantsChat));
 }
 
+// A program is run for the caller when the caller's session started it or when it has
+// the caller's line ("*H"): a hang-up meanwhile ends it. The sysop's own runs on.
+TEST(RunShell, RunsForTheCallerWhatTheSessionStartsOrWhatHasTheLine) {
+  struct ForCase {
+    std::string command;
+    ShellFor who;
+    bool for_caller;
+  };
+  const ForCase cases[] = {{"C:\\BIN\\D.EXE", ShellFor::Caller, true},
+                           {"C:\\BIN\\D.EXE", ShellFor::Sysop, false},
+                           {"*H C:\\BIN\\D.EXE", ShellFor::Sysop, true},
+                           {"*C", ShellFor::Sysop, false}};
+  for (const ForCase& c : cases) {
+    ShellSession sh;
+    command = c.command;
+    if (c.who == ShellFor::Caller) {
+      EXPECT_EQ(sh.s.Run([] {
+        OpenSession();
+        RunShell(command, ShellFor::Caller);
+      }), 0);
+    } else {
+      EXPECT_EQ(sh.s.Run([] {
+        OpenSession();
+        RunShell(command, ShellFor::Sysop);
+      }), 0);
+    }
+    EXPECT_EQ(sh.s.Sim().ExecutedForCaller(), std::vector<bool>{c.for_caller}) << c.command;
+  }
+}
+
+// The caller hangs up while the program runs: "Carrier lost." is logged once (as soon as
+// the platform tells), what the program left in EXITINFO.BBS is taken back, and the
+// session ends when the program returns.
+TEST(RunShell, ACallerWhoHangsUpMeanwhileEndsTheSessionOnceTheProgramReturns) {
+  ShellSession sh;
+  sh.program_changes = [](ExitInfoImage& e) {
+    Set(e, exit_info::UserSecurity, 200);
+    Sim().Line().SetCarrier(false);
+  };
+  command = "C:\\BIN\\D.EXE";
+  EXPECT_EQ(sh.s.Run([] {
+    OpenSession();
+    RunShell(command, ShellFor::Sysop);
+    ADD_FAILURE() << "the session went on";
+  }), 0);
+  const std::string log = sh.s.LogText();
+  const std::size_t first = log.find("Carrier lost.");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Carrier lost.", first + 1), std::string::npos) << log;
+  EXPECT_EQ(Get(sh.s.ReadExitInfoFile(), exit_info::UserSecurity), 200);
+}
+
 // Ten minutes in the program cost the caller nothing and raise no inactivity step; the
 // part minute before the shell and the time after it go on counting.
 TEST(RunShell, TheProgramsMinutesAreNotCharged) {
@@ -130,7 +182,7 @@ TEST(RunShell, TheProgramsMinutesAreNotCharged) {
     OpenSession();
     Sim().Sleep(30 * 1000);
     SupervisionCheck();
-    RunShell(command);
+    RunShell(command, ShellFor::Sysop);
     EXPECT_EQ(Get(Door().ExitInfo, exit_info::TimeLimit), 30);
     EXPECT_FALSE(PollInput());
     EXPECT_EQ(Get(Door().ExitInfo, exit_info::TimeLimit), 30);
@@ -147,7 +199,7 @@ TEST(RunShell, AStartDirectoryThatIsGoneIsARunTimeFailure) {
   EXPECT_EQ(sh.s.Run([] {
     OpenSession();
     Door().StartDir = (std::filesystem::path(Door().StartDir.str()) / "GONE").string();
-    RunShell(command);
+    RunShell(command, ShellFor::Sysop);
   }), 3);
   EXPECT_TRUE(sh.s.Sim().ExecutedCommands().empty());
   EXPECT_NE(sh.s.LogText().find("Runtime error 3 at "), std::string::npos) << sh.s.LogText();
