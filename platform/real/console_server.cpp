@@ -72,7 +72,7 @@ void ConsoleServer::Poll() {
 }
 
 void ConsoleServer::ReadViewer() {
-  while (viewer_fd_ >= 0) {
+  while (viewer_fd_ >= 0 && keys_.size() < kKeyRoom) {
     std::array<char, 512> buffer{};
     const ssize_t n = ::recv(viewer_fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (n > 0) {

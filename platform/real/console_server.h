@@ -42,9 +42,11 @@ class ConsoleServer {
   // Sends the screen to the viewer when it changed since the last frame it got.
   void Present(const ConsoleGrid& grid, bool cursor_visible, int bells);
   // What the viewer has sent, in PC form (while a program runs: its terminal's bytes);
-  // taken out.
+  // taken out. No more than kKeyRoom bytes wait at a time: while they do, the viewer is
+  // not read, and its socket's buffer makes it wait, however fast it types.
   std::string TakeKeys();
   bool HasKeys() const { return !keys_.empty(); }
+  static constexpr std::size_t kKeyRoom = 256;
 
   // Around a program run on a terminal that the viewer shows: its output goes to the
   // viewer as it comes (dropped without a viewer), and afterwards the next Present sends
@@ -55,6 +57,9 @@ class ConsoleServer {
 
   int ListenFd() const { return listen_fd_; }
   int ViewerFd() const { return viewer_fd_; }
+  // The viewer's descriptor while there is room for its keys; -1 while they fill it, so
+  // that a wait does not wake for keys that cannot be taken yet.
+  int ViewerKeysFd() const { return keys_.size() < kKeyRoom ? viewer_fd_ : -1; }
   bool Attached() const { return viewer_fd_ >= 0; }
 
  private:

@@ -171,9 +171,11 @@ void RealPlatform::FlushStaleEscape() {
 bool RealPlatform::KeyPressed() {
   ReadTerminal();
   FlushStaleEscape();
+  // The viewer's keys are taken only as fast as the door reads them: the rest wait in
+  // its socket, not here.
   if (server_) {
     server_->Poll();
-    viewer_keys_ += server_->TakeKeys();
+    if (viewer_keys_.empty()) viewer_keys_ = server_->TakeKeys();
   }
   return decoder_.HasKey() || !viewer_keys_.empty();
 }

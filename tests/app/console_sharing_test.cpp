@@ -1,14 +1,19 @@
 // One console socket per door, on the real program: a second door given the path of a
 // door that serves there runs its caller's session without a console and says why,
-// leaving the first door its viewer and its socket.
+// leaving the first door its viewer and its socket; and a viewer that types without end
+// neither grows the door's memory nor keeps the caller waiting.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/harness/real_door.h"
 
@@ -47,6 +52,15 @@ bool CallerIsAnswered(RealDoor& door) {
   return Count(door.Got(), "Next page") > before;
 }
 
+// The process's peak resident memory in KiB, from /proc.
+long PeakKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
 TEST(ConsoleSharing, ASecondDoorAtTheSamePathRunsWithoutAConsoleAndSaysWhy) {
   RealDoorBbs first_bbs("norvel-share-a-");
   RealDoorBbs second_bbs("norvel-share-b-");
@@ -81,6 +95,46 @@ TEST(ConsoleSharing, ASecondDoorAtTheSamePathRunsWithoutAConsoleAndSaysWhy) {
   ASSERT_TRUE(first_code.has_value()) << "the viewer's Alt-Q did not end the first door";
   EXPECT_EQ(*first_code, 0);
   EXPECT_EQ(InodeAt(path), 0u) << "the first door removes its socket";
+}
+
+// The viewer sends keys that the door takes and drops (F1, a status page key the door
+// locks) as fast as its socket lets it, for a few seconds: the door reads them only as
+// fast as it takes them, its memory stays where it was, and the caller is answered.
+TEST(ConsoleSharing, AFloodOfViewerKeysLeavesMemoryAndTheCallerAlone) {
+  RealDoorBbs bbs("norvel-flood-");
+  bbs.Install(fs::path(KOVI_BINARY_DIR) / "norvel");
+  RealDoor door;
+  door.Start(bbs, LineForm::InheritedFd, true);
+  ASSERT_TRUE(door.WaitFor("Back a page")) << bbs.Stderr();
+  const long before = PeakKib(door.Pid());
+  ASSERT_GT(before, 0);
+
+  std::atomic<bool> flooding{true};
+  std::atomic<long> sent{0};
+  std::string f1_keys;
+  for (int i = 0; i < 256; ++i) f1_keys += std::string("\0\x3b", 2);
+  std::thread viewer([&] {
+    while (flooding && door.SysopKey(f1_keys)) sent += static_cast<long>(f1_keys.size());
+  });
+  const auto flood_end = RealClock::now() + 3s;
+  bool answered = true;
+  while (RealClock::now() < flood_end && answered) {
+    answered = CallerIsAnswered(door);
+    std::this_thread::sleep_for(200ms);
+  }
+  const long during = PeakKib(door.Pid());
+  flooding = false;
+  // The last send may wait for room; the door still reads, so it comes back.
+  viewer.join();
+  std::printf("viewer flood: %ld bytes sent in 3 s, the door's peak memory %ld KiB before, %ld KiB after\n",
+              sent.load(), before, during);
+  EXPECT_TRUE(answered) << "the caller was not answered during the flood";
+  EXPECT_GT(sent.load(), 0);
+  EXPECT_LT(during - before, 4 * 1024) << "the door's memory grew with the flood";
+  ASSERT_TRUE(door.SysopKey(kAltQ));
+  const std::optional<int> code = door.WaitForExit(60s);
+  ASSERT_TRUE(code.has_value()) << "Alt-Q after the flood did not end the door";
+  EXPECT_EQ(*code, 0);
 }
 
 }  // namespace

@@ -121,6 +121,32 @@ TEST_F(ConsoleServerTest, ASecondViewerIsTurnedAwayWhileOneWatches) {
   close(second);
 }
 
+// Keys wait in the door only up to a small bound; the rest stay in the viewer's socket
+// (which makes the viewer wait) and come, in order, as the door takes them.
+TEST_F(ConsoleServerTest, ViewerKeysAreReadOnlyAsFastAsTheDoorTakesThem) {
+  auto server = Open();
+  int viewer = Attach();
+  server->Poll();
+  std::string typed;
+  for (int i = 0; i < 40; ++i) {
+    const std::string message(100, static_cast<char>('a' + i % 26));
+    ASSERT_EQ(send(viewer, message.data(), message.size(), 0), 100);
+    typed += message;
+  }
+  std::string taken;
+  for (int look = 0; look < 100 && taken.size() < typed.size(); ++look) {
+    server->Poll();
+    const bool full = server->ViewerKeysFd() < 0;  // a wait does not wake for the viewer
+    const std::string keys = server->TakeKeys();
+    EXPECT_LT(keys.size(), ConsoleServer::kKeyRoom + 100);
+    EXPECT_EQ(full, keys.size() >= ConsoleServer::kKeyRoom);
+    EXPECT_EQ(server->ViewerKeysFd(), server->ViewerFd());
+    taken += keys;
+  }
+  EXPECT_EQ(taken, typed);
+  close(viewer);
+}
+
 // A viewer that left (such as a snapshot) makes room for the next one even when both the
 // leaving and the new connection are noticed at the same look, and its last keys count.
 TEST_F(ConsoleServerTest, AViewerThatLeftMakesRoomForTheNextAtOnce) {
