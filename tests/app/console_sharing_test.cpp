@@ -1,13 +1,20 @@
 // One console socket per door, on the real program: a second door given the path of a
 // door that serves there runs its caller's session without a console and says why,
-// leaving the first door its viewer and its socket; and a viewer that types without end
-// neither grows the door's memory nor keeps the caller waiting.
+// leaving the first door its viewer and its socket; another user's socket is left to
+// them the same way; and a viewer that types without end neither grows the door's
+// memory nor keeps the caller waiting.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +23,7 @@
 #include <thread>
 
 #include "tests/harness/real_door.h"
+#include "tests/harness/unprivileged.h"
 
 namespace {
 
@@ -95,6 +103,50 @@ TEST(ConsoleSharing, ASecondDoorAtTheSamePathRunsWithoutAConsoleAndSaysWhy) {
   ASSERT_TRUE(first_code.has_value()) << "the viewer's Alt-Q did not end the first door";
   EXPECT_EQ(*first_code, 0);
   EXPECT_EQ(InodeAt(path), 0u) << "the first door removes its socket";
+}
+
+// A socket another user left at the path in a sticky folder such as /tmp is theirs: the
+// door leaves it as it is, gives its caller the session without a console and says whose
+// the socket is.
+TEST(ConsoleSharing, AnotherUsersSocketInAStickyFolderIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to be another user as well";
+  kovi::testing::SharedScratch sticky("norvel-sticky-");
+  fs::permissions(sticky.Path(), fs::perms(01777));
+  ASSERT_EQ(kovi::testing::ClosedToOthers(sticky.Path()), "") << "the unprivileged user cannot reach it";
+  const std::string path = (sticky.Path() / "node1.sock").string();
+  const pid_t planter = fork();
+  if (planter == 0) {
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    _exit(kovi::testing::BecomeUnprivilegedIfRoot() &&
+                  bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0
+              ? 0
+              : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(planter, &status, 0), planter);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const ino_t planted = InodeAt(path);
+  ASSERT_NE(planted, 0u);
+
+  RealDoorBbs bbs("norvel-sticky-door-");
+  bbs.Install(fs::path(KOVI_BINARY_DIR) / "norvel");
+  RealDoor door;
+  door.ConsoleAt(path);
+  door.Start(bbs, LineForm::InheritedFd, true);
+  ASSERT_TRUE(door.WaitFor("Back a page")) << bbs.Stderr();
+  const passwd* owner = getpwuid(kovi::testing::kUnprivilegedUser);
+  const std::string why = "console socket " + path + " is owned by user " +
+                          (owner != nullptr ? owner->pw_name : std::to_string(kovi::testing::kUnprivilegedUser));
+  EXPECT_TRUE(Has(bbs.Stderr(), why + "\n")) << bbs.Stderr();
+  EXPECT_TRUE(Has(bbs.Log(), " " + why + "\r\n")) << bbs.Log();
+  door.Drop();
+  const std::optional<int> code = door.WaitForExit(60s);
+  ASSERT_TRUE(code.has_value()) << "the door did not end";
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(InodeAt(path), planted);
 }
 
 // The viewer sends keys that the door takes and drops (F1, a status page key the door
