@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console_grid.h"
 #include "platform/dos_files.h"
@@ -75,6 +76,9 @@ class Platform {
   // restored, so that it stays visible after the door. It comes as written: pieces of
   // lines with CR LF line ends.
   virtual void Diagnostic(std::string_view text) = 0;
+  // Lines for the BBS log about what the platform's set-up could not give (standard error
+  // had each at once), taken out: the kit logs them once it knows where the log is.
+  virtual std::vector<std::string> TakeSetUpReports() { return {}; }
 
   // --- Video: the BIOS mode byte and the DESQview services.
   virtual std::uint8_t VideoMode() const = 0;

@@ -7,10 +7,10 @@
 #include "kit/session/halt.h"
 #include "kit/supervise/status_line.h"
 #include "kit/supervise/supervision.h"
+#include "kit/util/temporary_change.h"
 
 namespace kovi {
 namespace {
-
 
 bool IsStatusPageKey(std::uint8_t scan) { return scan >= 59 && scan <= 68; }
 
@@ -18,16 +18,8 @@ bool IsStatusPageKey(std::uint8_t scan) { return scan >= 59 && scan <= 68; }
 // that handlers never nest and a display the handler shows is its own.
 void RunSysopHandler(SysopKeyHandler handler) {
   DoorState& d = Door();
-  d.SysopKeysEnabled = false;
-  ShortString saved_hot_keys = d.HotKeys;
-  d.HotKeys = ShortString();
-  struct Restore {
-    ShortString keys;
-    ~Restore() {
-      Door().HotKeys = keys;
-      Door().SysopKeysEnabled = true;
-    }
-  } restore{saved_hot_keys};
+  const TemporaryChange no_sysop_keys(d.SysopKeysEnabled, false);
+  const TemporaryChange no_hot_keys(d.HotKeys, ShortString());
   handler();
 }
 

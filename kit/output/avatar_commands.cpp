@@ -8,6 +8,7 @@
 #include "kit/output/screen_cells.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
+#include "kit/util/temporary_change.h"
 
 namespace kovi {
 namespace {
@@ -94,16 +95,6 @@ void CarryOutCtrlV(const ShortString& c) {
   }
 }
 
-// Marks a pattern as being written out for as long as the writing lasts, whichever way
-// it ends.
-class PatternWriting {
- public:
-  PatternWriting() { Door().AvatarPatternActive = true; }
-  ~PatternWriting() { Door().AvatarPatternActive = false; }
-  PatternWriting(const PatternWriting&) = delete;
-  PatternWriting& operator=(const PatternWriting&) = delete;
-};
-
 }  // namespace
 
 void CarryOutAvatarCommand(const ShortString& command) {
@@ -126,7 +117,8 @@ void CarryOutAvatarCommand(const ShortString& command) {
 void AvatarRepeatPattern(std::string_view pattern, std::uint8_t count) {
   if (Door().AvatarPatternActive || pattern.empty()) return;
   const std::string copy(pattern);  // the writes below run the filter, which may refill its buffer
-  PatternWriting writing;
+  // Marked as being written out for as long as the writing lasts, whichever way it ends.
+  const TemporaryChange writing(Door().AvatarPatternActive, true);
   for (int i = 0; i < count; ++i) DoorWrite(copy);
 }
 

@@ -7,6 +7,7 @@
 #include "kit/output/output_channel.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
+#include "kit/util/temporary_change.h"
 #include "kit/util/text.h"
 
 namespace kovi {
@@ -35,15 +36,6 @@ void ShowLine(std::string_view line) {
   DoorWriteLine();
 }
 
-// Marks a delivery in progress for as long as it runs, however it ends.
-class DeliveryMark {
- public:
-  DeliveryMark() { Door().NodeMessagesShowing = true; }
-  ~DeliveryMark() { Door().NodeMessagesShowing = false; }
-  DeliveryMark(const DeliveryMark&) = delete;
-  DeliveryMark& operator=(const DeliveryMark&) = delete;
-};
-
 }  // namespace
 
 // The clear screen that ends a delivery calls here again. It must not look again: a file
@@ -56,7 +48,8 @@ void ShowNodeMessages() {
   ShortString path = NodeMessagePath();
   TextFile text;
   if (!OpenTextFile(text, path)) return;
-  DeliveryMark delivering;
+  // A delivery in progress for as long as it runs, however it ends.
+  const TemporaryChange delivering(d.NodeMessagesShowing, true);
   while (!TextEof(text)) ShowLine(ReadTextLine(text, 255));
   CloseTextFile(text);
   Host().Files().Delete(path);  // a failure to delete is not reported

@@ -1,5 +1,6 @@
 #include "kit/session/halt.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,16 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
+// "<what happened> caught in <file>:<line>: <text>", on standard error at once and kept
+// for the log.
+void NoteFailure(std::string_view happened, std::string_view what, SourcePlace where) {
+  std::string text(happened);
+  text.append(" caught in ").append(where.file).append(":").append(std::to_string(where.line)).append(": ");
+  text.append(OneLine(what));
+  SysopNote(text);
+  Door().FailureText = std::move(text);
+}
+
 }  // namespace
 
 void Halt(int exit_code) {
@@ -49,12 +60,20 @@ void RunTimeFailure(std::uint8_t code, SourcePlace where) {
 }
 
 void UnhandledFailure(std::string_view what, SourcePlace where) {
-  std::string text = "Unhandled exception caught in ";
-  text.append(where.file).append(":").append(std::to_string(where.line)).append(": ");
-  text.append(OneLine(what));
-  SysopNote(text);
-  Door().FailureText = std::move(text);
+  NoteFailure("Unhandled exception", what, where);
   RunTimeFailure(failure::kProgramming, where);
+}
+
+void OutOfMemoryFailure(std::string_view what, SourcePlace where) {
+  Door().MemoryReserve.reset();
+  // Should even the memory given back not do, the failure still ends the program with
+  // its code: only its line is lost.
+  try {
+    NoteFailure("Out of memory", what, where);
+  } catch (const std::bad_alloc&) {
+    Door().FailureText.clear();
+  }
+  RunTimeFailure(failure::kHeapOverflow, where);
 }
 
 }  // namespace kovi

@@ -3,6 +3,7 @@
 // the exit code. Nothing in the kit or the door calls exit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -50,6 +51,16 @@ struct SourcePlace {
 // ("Unhandled exception caught in <file>:<line>: <text>"); standard error gets
 // that line at once, so that it is kept even when the session end cannot log it.
 [[noreturn]] void UnhandledFailure(std::string_view what, SourcePlace where = SourcePlace::Current());
+
+// Ends the program with failure 203 for an allocation that failed, called where it was
+// caught: the memory set aside at the start is given back first, so that the line that
+// says so ("Out of memory caught in <file>:<line>: <text>", on standard error at once and
+// in the log after the runtime error line) and the session end can be written.
+[[noreturn]] void OutOfMemoryFailure(std::string_view what, SourcePlace where = SourcePlace::Current());
+
+// The memory OutOfMemoryFailure gives back: set aside by RunKitProgram before the door
+// runs.
+inline constexpr std::size_t kMemoryReserveBytes = 256 * 1024;
 
 // The unwinding token. Only RunKitProgram catches it; everything on the way out restores
 // what it holds through its destructors.

@@ -1,5 +1,6 @@
 #include "kit/session/open_session.h"
 
+#include "kit/files/bbs_log.h"
 #include "kit/files/lang_text.h"
 #include "kit/files/language.h"
 #include "kit/input/fossil.h"
@@ -48,6 +49,8 @@ void OpenSession() {
   PresetConfig();
   DetectBbs();
   ApplyConsoleSettings();
+  // What the platform could not set up reaches the log as soon as the log is known.
+  for (const std::string& report : Host().TakeSetUpReports()) BbsLog(report);
   if (d.SessionOpen) return;
   d.SessionOpen = true;
 

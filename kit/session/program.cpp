@@ -1,6 +1,8 @@
 #include "kit/session/program.h"
 
+#include <cstddef>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "kit/output/video.h"
@@ -21,8 +23,8 @@ void Guarded(Step step) {
       step();
     } catch (const ProgramStop&) {
       throw;
-    } catch (const std::bad_alloc&) {
-      RunTimeFailure(failure::kHeapOverflow);
+    } catch (const std::bad_alloc& fault) {
+      OutOfMemoryFailure(fault.what());
     } catch (const std::exception& fault) {
       UnhandledFailure(fault.what());
     } catch (...) {
@@ -38,6 +40,8 @@ void Guarded(Step step) {
 int RunKitProgram(platform::Platform& host, DoorMain door) {
   ResetDoorState(host);
   Guarded([&] {
+    // Set aside, not touched: it costs no memory until it is given back.
+    Door().MemoryReserve = std::make_unique_for_overwrite<std::byte[]>(kMemoryReserveBytes);
     DetectVideo();
     KitInit();
     door();

@@ -2,7 +2,9 @@
 // files and the way the program ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,9 @@ struct SessionFields {
   FailurePlace FailureAt;
   // For a fault nobody handled: what it was and where it was caught, as one line.
   std::string FailureText;
+  // Memory set aside at the start and given back when an allocation fails, so that the
+  // report of it and the session end that hands the caller back find memory.
+  std::unique_ptr<std::byte[]> MemoryReserve;
   bool SessionEndInstalled = false;  // KitInit has run: every end goes through SessionEnd
   bool SessionEnding = false;  // the session end runs: nothing may stop the program again
   int SessionEndRuns = 0;

@@ -7,6 +7,7 @@
 #include "kit/session/door_state.h"
 #include "kit/session/halt.h"
 #include "kit/supervise/status_line.h"
+#include "kit/util/temporary_change.h"
 
 namespace kovi {
 namespace {
@@ -32,10 +33,7 @@ void ActOnSignal() {
 void ShowTimeWarning(std::uint16_t minutes_left) {
   DoorState& d = Door();
   if (d.TimeWarningHook == nullptr || d.TimeWarningShowing) return;
-  d.TimeWarningShowing = true;
-  struct Shown {
-    ~Shown() { Door().TimeWarningShowing = false; }
-  } shown;
+  const TemporaryChange showing(d.TimeWarningShowing, true);
   d.TimeWarningHook(minutes_left);
 }
 

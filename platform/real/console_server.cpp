@@ -19,42 +19,41 @@ std::string Failure(const std::string& path, int error) {
   return "KOVI_CONSOLE: socket:" + path + ": " + std::strerror(error);
 }
 
-// A socket file left by an earlier run may go; a file of any other kind stays.
-bool RemoveStaleSocket(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISSOCK(st.st_mode) && ::unlink(path.c_str()) == 0;
-}
-
 }  // namespace
 
-std::variant<std::unique_ptr<ConsoleServer>, std::string> ConsoleServer::Open(const std::string& path) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return Failure(path, ENAMETOOLONG);
-  std::memcpy(addr.sun_path, path.c_str(), path.size());
-  if (!RemoveStaleSocket(path)) return Failure(path, EEXIST);
+std::variant<std::unique_ptr<ConsoleServer>, ConsolePathTaken, std::string> ConsoleServer::Open(
+    const std::string& path) {
+  if (path.empty() || path.size() >= sizeof sockaddr_un{}.sun_path) return Failure(path, ENAMETOOLONG);
   const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return Failure(path, errno);
-  // Created for the door's user alone: the umask is narrowed while the file is made.
-  const mode_t old_mask = ::umask(0177);
-  const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-  const int bind_error = errno;
-  ::umask(old_mask);
-  if (bound != 0 || ::listen(fd, 1) != 0) {
-    const int error = bound != 0 ? bind_error : errno;
+  auto bound = BindConsolePath(fd, path);
+  if (auto* taken = std::get_if<ConsolePathTaken>(&bound)) {
+    ::close(fd);
+    return std::move(*taken);
+  }
+  if (const int* error = std::get_if<int>(&bound)) {
+    ::close(fd);
+    return Failure(path, *error);
+  }
+  const ConsoleSocketFile file = std::get<ConsoleSocketFile>(bound);
+  if (::listen(fd, 1) != 0) {
+    const int error = errno;
+    ReleaseConsolePath(path, file);
     ::close(fd);
     return Failure(path, error);
   }
-  return std::make_unique<ConsoleServer>(Key{}, fd, path);
+  return std::make_unique<ConsoleServer>(Key{}, fd, path, file);
 }
 
-ConsoleServer::ConsoleServer(Key, int listen_fd, std::string path) : listen_fd_(listen_fd), path_(std::move(path)) {}
+ConsoleServer::ConsoleServer(Key, int listen_fd, std::string path, ConsoleSocketFile file)
+    : listen_fd_(listen_fd), path_(std::move(path)), file_(file) {}
 
+// The path goes while the socket still listens: a door that knocked meanwhile was
+// answered, so nothing but this door's own socket can be there to remove.
 ConsoleServer::~ConsoleServer() {
   Detach();
+  ReleaseConsolePath(path_, file_);
   ::close(listen_fd_);
-  ::unlink(path_.c_str());
 }
 
 void ConsoleServer::Detach() {
@@ -73,7 +72,7 @@ void ConsoleServer::Poll() {
 }
 
 void ConsoleServer::ReadViewer() {
-  while (viewer_fd_ >= 0) {
+  while (viewer_fd_ >= 0 && keys_.size() < kKeyRoom) {
     std::array<char, 512> buffer{};
     const ssize_t n = ::recv(viewer_fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (n > 0) {

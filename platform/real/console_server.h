@@ -1,8 +1,8 @@
 // The local console served on a Unix-domain socket, for nodes a BBS starts without a
 // terminal: one viewer at a time attaches, gets the screen whenever it changed and sends
 // the sysop's keys. The socket is created with mode 0600, so only the door's own user
-// (the sysop's account) can watch or type. Without a viewer the door runs as with no
-// console at all. While the door runs a program, the viewer shows the program's terminal
+// (the sysop's account) can watch or type, and one door serves at a path (see
+// console_path.h). Without a viewer the door runs as with no console at all. While the door runs a program, the viewer shows the program's terminal
 // output and types on its terminal instead (see console_frame.h).
 #pragma once
 
@@ -16,6 +16,7 @@
 
 #include "platform/console_grid.h"
 #include "platform/real/console_frame.h"
+#include "platform/real/console_path.h"
 
 namespace platform {
 
@@ -25,10 +26,12 @@ class ConsoleServer {
   };
 
  public:
-  // Listens at `path`; a socket left there by an earlier run is replaced, anything else
-  // at that path is refused. The one-line reason when it cannot listen.
-  static std::variant<std::unique_ptr<ConsoleServer>, std::string> Open(const std::string& path);
-  ConsoleServer(Key, int listen_fd, std::string path);
+  // Listens at `path`; a socket of this user left there by an earlier run is replaced.
+  // Why not, when another door serves there or the file there is not this door's to
+  // replace (the door then runs without a console); the one-line reason when it cannot
+  // listen at all.
+  static std::variant<std::unique_ptr<ConsoleServer>, ConsolePathTaken, std::string> Open(const std::string& path);
+  ConsoleServer(Key, int listen_fd, std::string path, ConsoleSocketFile file);
   ~ConsoleServer();
   ConsoleServer(const ConsoleServer&) = delete;
   ConsoleServer& operator=(const ConsoleServer&) = delete;
@@ -39,9 +42,11 @@ class ConsoleServer {
   // Sends the screen to the viewer when it changed since the last frame it got.
   void Present(const ConsoleGrid& grid, bool cursor_visible, int bells);
   // What the viewer has sent, in PC form (while a program runs: its terminal's bytes);
-  // taken out.
+  // taken out. No more than kKeyRoom bytes wait at a time: while they do, the viewer is
+  // not read, and its socket's buffer makes it wait, however fast it types.
   std::string TakeKeys();
   bool HasKeys() const { return !keys_.empty(); }
+  static constexpr std::size_t kKeyRoom = 256;
 
   // Around a program run on a terminal that the viewer shows: its output goes to the
   // viewer as it comes (dropped without a viewer), and afterwards the next Present sends
@@ -52,6 +57,9 @@ class ConsoleServer {
 
   int ListenFd() const { return listen_fd_; }
   int ViewerFd() const { return viewer_fd_; }
+  // The viewer's descriptor while there is room for its keys; -1 while they fill it, so
+  // that a wait does not wake for keys that cannot be taken yet.
+  int ViewerKeysFd() const { return keys_.size() < kKeyRoom ? viewer_fd_ : -1; }
   bool Attached() const { return viewer_fd_ >= 0; }
 
  private:
@@ -68,6 +76,7 @@ class ConsoleServer {
   std::optional<pid_t> viewer_pid_;  // the attached viewer's process, when the kernel tells it
   bool program_ = false;             // a program runs on the viewer's terminal
   std::string path_;
+  ConsoleSocketFile file_;  // the socket file made at path_, removed at the end if still there
   std::string keys_;
   std::optional<ConsoleFrame> sent_;  // what the viewer has; nothing right after attaching
 };

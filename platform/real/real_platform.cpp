@@ -85,7 +85,14 @@ std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(i
   if (platform->settings_.console == ConsoleKind::Socket) {
     auto server = ConsoleServer::Open(platform->settings_.console_socket);
     if (auto* error = std::get_if<std::string>(&server)) return std::move(*error);
-    platform->server_ = std::move(std::get<std::unique_ptr<ConsoleServer>>(server));
+    if (auto* taken = std::get_if<ConsolePathTaken>(&server)) {
+      // The caller's session goes on as with no console; the sysop learns why.
+      platform->Diagnostic(taken->reason + "\r\n  the door runs without a console (KOVI_CONSOLE=socket:" +
+                           platform->settings_.console_socket + ")\r\n");
+      platform->set_up_reports_.push_back(std::move(taken->reason));
+    } else {
+      platform->server_ = std::move(std::get<std::unique_ptr<ConsoleServer>>(server));
+    }
   }
   return platform;
 }
@@ -168,9 +175,11 @@ void RealPlatform::FlushStaleEscape() {
 bool RealPlatform::KeyPressed() {
   ReadTerminal();
   FlushStaleEscape();
+  // The viewer's keys are taken only as fast as the door reads them: the rest wait in
+  // its socket, not here.
   if (server_) {
     server_->Poll();
-    viewer_keys_ += server_->TakeKeys();
+    if (viewer_keys_.empty()) viewer_keys_ = server_->TakeKeys();
   }
   return decoder_.HasKey() || !viewer_keys_.empty();
 }

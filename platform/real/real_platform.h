@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,6 +55,7 @@ class RealPlatform : public Platform {
   void SetCursorShape(std::uint8_t start, std::uint8_t end) override;
   bool ConsoleShown() const override { return terminal_ != nullptr; }
   void Diagnostic(std::string_view line) override;
+  std::vector<std::string> TakeSetUpReports() override { return std::exchange(set_up_reports_, {}); }
   std::uint8_t VideoMode() const override { return 3; }
   std::optional<std::uint16_t> DesqviewVideoBuffer(std::uint16_t) override { return std::nullopt; }
   std::span<std::uint8_t, ConsoleGrid::kBytes> VideoMemory(std::uint16_t) override {
@@ -119,6 +121,7 @@ class RealPlatform : public Platform {
   std::unique_ptr<TerminalMode> terminal_;
   std::unique_ptr<ConsoleServer> server_;  // KOVI_CONSOLE=socket:PATH
   std::string viewer_keys_;                // keys from the viewer, in PC form
+  std::vector<std::string> set_up_reports_;  // for the BBS log
   // Reports for standard error while it is the terminal the console is drawn on.
   std::string held_diagnostics_;
   static constexpr std::size_t kHeldDiagnosticsLimit = 64 * 1024;

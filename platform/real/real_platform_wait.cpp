@@ -62,7 +62,7 @@ bool RealPlatform::PollInputs(int timeout_ms, bool with_line) {
                              {key_fd_, POLLIN, 0},
                              {line ? line_->WaitFd() : -1, POLLIN, 0},
                              {server_ ? server_->ListenFd() : -1, POLLIN, 0},
-                             {server_ ? server_->ViewerFd() : -1, POLLIN, 0},
+                             {server_ ? server_->ViewerKeysFd() : -1, POLLIN, 0},
                              {line ? line_->WatchedWriteFd() : -1, 0, 0},
                              {resize_fd_, POLLIN, 0}}};
   if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;  // timeout, or EINTR

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host/host_files.h"
@@ -74,6 +75,8 @@ class SimPlatform : public Platform {
     Script({SimAction::Kind::CallerBytes, delay_ms, std::string(bytes), Signal::None});
   }
   void DropCarrier(unsigned delay_ms = 0) { Script({SimAction::Kind::DropCarrier, delay_ms, {}, Signal::None}); }
+  // A line the platform's set-up reports for the BBS log.
+  void SetUpReport(std::string line) { set_up_reports_.push_back(std::move(line)); }
   // Keys typed at once, before the program next looks.
   void TypeNow(std::string_view bytes) { pending_keys_.append(bytes); }
   // Set when the program waited with nothing left to play; it is then sent SIGTERM's
@@ -103,6 +106,7 @@ class SimPlatform : public Platform {
   void SetCursorShape(std::uint8_t start, std::uint8_t end) override;
   bool ConsoleShown() const override { return false; }
   void Diagnostic(std::string_view line) override;
+  std::vector<std::string> TakeSetUpReports() override { return std::exchange(set_up_reports_, {}); }
   std::uint8_t VideoMode() const override { return video_mode_; }
   std::optional<std::uint16_t> DesqviewVideoBuffer(std::uint16_t segment) override;
   std::span<std::uint8_t, ConsoleGrid::kBytes> VideoMemory(std::uint16_t segment) override;
@@ -127,6 +131,7 @@ class SimPlatform : public Platform {
   bool SomethingPending();
 
   ConsoleGrid console_;
+  std::vector<std::string> set_up_reports_;
   std::map<std::string, std::string, std::less<>> env_;
   FaultyFileCalls file_calls_{LinuxFileCalls()};
   HostFileSystem files_;

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/harness/bbs_on_disk.h"
 #include "tests/harness/file_text.h"
@@ -112,6 +113,10 @@ class RealDoor {
     slow_every_ = std::chrono::milliseconds(every_ms);
   }
 
+  // The door's console socket at `path` instead of the BBS's own, with no viewer of the
+  // harness attached to it (for doors that share a path).
+  void ConsoleAt(std::string path) { console_path_ = std::move(path); }
+
   void Start(const RealDoorBbs& bbs, LineForm form, bool console) {
     ::signal(SIGPIPE, SIG_IGN);  // typing to a door that has gone is no reason to stop
     int give = -1;
@@ -162,7 +167,8 @@ class RealDoor {
       }
       line = form == LineForm::Stdio ? "stdio" : "fd:3";
     }
-    const std::string console_setting = console ? "socket:" + bbs.ConsoleSocket() : "none";
+    const std::string console_path = console_path_.empty() ? bbs.ConsoleSocket() : console_path_;
+    const std::string console_setting = console ? "socket:" + console_path : "none";
     const std::string door = (bbs.DoorDir() / "norvel").string();
     const std::string dir = (bbs.Root() / "RA").string();
     const std::string errors = (bbs.Root() / "stderr.txt").string();
@@ -199,7 +205,7 @@ class RealDoor {
       server_ = -1;
       if (form == LineForm::Unix) ::unlink((bbs.Root().string() + ".line").c_str());
     }
-    if (console) viewer_ = ConnectViewer(bbs.ConsoleSocket());
+    if (console && console_path_.empty()) viewer_ = ConnectViewer(bbs.ConsoleSocket());
   }
 
   pid_t Pid() const { return pid_; }
@@ -365,6 +371,7 @@ class RealDoor {
   int server_ = -1;
   std::uint16_t listen_port_ = 0;
   int viewer_ = -1;
+  std::string console_path_;  // when not the BBS's own
   std::size_t slow_read_ = 0;
   std::chrono::milliseconds slow_every_{0};
   RealClock::time_point next_read_{};

@@ -148,5 +148,22 @@ INSTANTIATE_TEST_SUITE_P(Places, ConfigPlace,
                                            Place{"RaDirectoryOnly", false, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// What the platform's set-up could not give (a console socket another door serves at,
+// say) reaches the BBS's log once the log is known, once however often the session is
+// opened.
+TEST(SetUpReports, ReachTheBbsLogOnce) {
+  DoorSession s;
+  s.Install();
+  s.Sim().SetUpReport("console socket /run/node1.sock is in use by process 77");
+  EXPECT_EQ(s.Run([] {
+    OpenSession();
+    OpenSession();
+  }), 0);
+  const std::string log = s.LogText();
+  const std::string line = " console socket /run/node1.sock is in use by process 77\r\n";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+}
+
 }  // namespace
 }  // namespace kovi

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "kit/input/keys.h"
@@ -101,6 +102,47 @@ TEST(StatusKeysLocked, SecurityAndPagingDoNothingTheOthersStillAct) {
   EXPECT_EQ(DoorSession::ReadFile(s.SystemDir() / "PageStat.RA"), "0\r\n");
   EXPECT_TRUE(Get(after, exit_info::SysopNext));
   EXPECT_EQ(Get(after, exit_info::TimeLimit), 31);
+}
+
+// ---- A handler runs alone.
+
+// A handler runs without the sysop keys and the hot keys, so that a sysop key typed while
+// it waits is one of its keys and not a handler run inside it; afterwards both are as the
+// door had them, also when the handler ends by an exception of its own.
+constexpr std::uint8_t kAltA = 30;  // a slot the kit leaves free
+
+TEST(SysopKeyHandler, RunsWithoutSysopAndHotKeysAndPutsThemBackAsTheyWere) {
+  DoorSession s;
+  s.Install();
+  for (const std::string& keys : {Ext(kAltA), Ext(kAltA), Ext(kAltA), std::string("x")}) s.Sim().Keys(keys, 100);
+  static int runs;
+  runs = 0;
+  EXPECT_EQ(s.Run([] {
+    OpenSession();
+    Door().SysopKeyHooks[kAltA] = [] {
+      ++runs;
+      EXPECT_FALSE(Door().SysopKeysEnabled);
+      EXPECT_TRUE(Door().HotKeys.empty());
+      if (runs == 1) {
+        // Alt-A typed while this handler waits is a key of its own.
+        EXPECT_EQ(GetKey(), 0);
+        EXPECT_EQ(GetKey(), kAltA);
+        return;
+      }
+      throw std::runtime_error("the handler gives up");
+    };
+    Door().HotKeys = "QS";
+    TextAttr() = sysop_keys::kDoorColour;
+    try {
+      GetKey();
+      ADD_FAILURE() << "the second handler run did not end the wait";
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(Door().SysopKeysEnabled);
+    EXPECT_EQ(Door().HotKeys, "QS");
+    EXPECT_EQ(GetKey(), 'x');
+    EXPECT_EQ(runs, 2);
+  }), 0);
 }
 
 }  // namespace
