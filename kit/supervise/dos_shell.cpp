@@ -13,6 +13,7 @@
 #include "kit/session/halt.h"
 #include "kit/supervise/status_line.h"
 #include "kit/supervise/supervision.h"
+#include "kit/util/temporary_change.h"
 #include "kit/util/text.h"
 
 namespace kovi {
@@ -189,18 +190,20 @@ ExpandedCommand ExpandShellOptions(std::string_view command) {
 void RunShell(std::string_view command, ShellFor who) {
   DoorState& d = Door();
   ExpandedCommand expanded = ExpandShellOptions(command);
-  bool saved_frozen = d.TimeFrozen;
-  d.TimeFrozen = true;
-  WriteExitInfo();
-  ShowStatusPage(10);
-  std::string remembered = Host().Files().CurrentDir();
-  ChangeDirOrFail(d.StartDir);
-  const bool caller_gone = RunProgram(command, expanded, who);
-  ChangeDirOrFail(remembered);
-  ReadExitInfo();
-  if (expanded.clear_chat) Set(d.ExitInfo, exit_info::WantsChat, false);
-  ShowStatusPage(static_cast<std::uint8_t>(Get(d.ExitInfo, exit_info::StatusLinePage) + 10));
-  d.TimeFrozen = saved_frozen;
+  bool caller_gone = false;
+  {
+    // The caller's time stands still while the program runs.
+    const TemporaryChange frozen(d.TimeFrozen, true);
+    WriteExitInfo();
+    ShowStatusPage(10);
+    std::string remembered = Host().Files().CurrentDir();
+    ChangeDirOrFail(d.StartDir);
+    caller_gone = RunProgram(command, expanded, who);
+    ChangeDirOrFail(remembered);
+    ReadExitInfo();
+    if (expanded.clear_chat) Set(d.ExitInfo, exit_info::WantsChat, false);
+    ShowStatusPage(static_cast<std::uint8_t>(Get(d.ExitInfo, exit_info::StatusLinePage) + 10));
+  }
   UpdateUserOn();
   if (caller_gone && !d.LocalMode) CarrierLost();  // what the program left is taken back first
 }
