@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -23,8 +24,14 @@ bool CanWrite(FileAccess access) { return access != FileAccess::Read; }
 
 }  // namespace
 
-HostFile::HostFile(int fd, std::string native_path, FileAccess access, FileCalls& calls, bool append)
-    : fd_(fd), native_path_(std::move(native_path)), access_(access), calls_(&calls), append_(append) {}
+HostFile::HostFile(int fd, std::string native_path, FileAccess access, FileCalls& calls, bool append,
+                   std::shared_ptr<const FileTroubleReport> trouble)
+    : fd_(fd),
+      native_path_(std::move(native_path)),
+      access_(access),
+      calls_(&calls),
+      append_(append),
+      trouble_(std::move(trouble)) {}
 
 HostFile::~HostFile() { Close(); }
 
@@ -36,7 +43,9 @@ IoResult HostFile::Read(std::span<std::uint8_t> into) {
     const ssize_t got = RetryOnEintr(
         [&] { return calls_->Read(fd_, into.data() + result.count, into.size() - result.count); });
     if (got < 0) {
-      result.error = DosErrorFromErrno(errno, native_path_);
+      const int error_number = errno;
+      result.error = DosErrorFromErrno(error_number, native_path_);
+      if (trouble_ && *trouble_) (*trouble_)(native_path_, "could not be read: " + std::string(std::strerror(error_number)));
       break;
     }
     if (got == 0) break;  // end of file
