@@ -42,7 +42,11 @@ class HostFile final : public OpenFile {
   FileAccess Access() const override { return access_; }
 
  private:
+  enum class AppendLock : std::uint8_t { Held, Busy, NoLocks };
+
   IoResult WriteFrom(std::span<const std::uint8_t> bytes);
+  IoResult Append(std::span<const std::uint8_t> bytes);
+  AppendLock LockForAppend();
   void TakeBackAppended(IoResult& result);
 
   int fd_ = -1;
