@@ -167,6 +167,13 @@ TEST_F(FileFaults, TakingBackAnUnfinishedAppendNeverCutsAnotherNodesLine) {
   EXPECT_EQ(dir_.ReadFile("RA.LOG"), "> first line\r\n> node 2 line\r\n");
 }
 
+TEST_F(FileFaults, AFullDiskIsReportedAsDiskFull) {
+  calls_.Add({FileFault::NoSpace, "RA.LOG", 0});
+  auto created = files_.Create("RA.LOG");
+  ASSERT_TRUE(created.ok());
+  EXPECT_EQ(created.file.Write(std::string_view("line\r\n")).error, DosError::DiskFull);
+}
+
 TEST_F(FileFaults, ALockHeldElsewhereIsASharingViolation) {
   dir_.WriteFile("EXITINFO.BBS", "x");
   calls_.Add({FileFault::SharingConflict, "EXITINFO.BBS"});
