@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -114,9 +115,17 @@ struct OpenResult {
   bool ok() const { return error == DosError::None; }
 };
 
+// Told of a file the file services would not use for what it is, or could not read: the
+// Linux path and why, as words that follow the path ("is a symbolic link", "is a FIFO",
+// "is a directory", "is a device", "is a socket", "could not be read: Input/output error").
+using FileTroubleReport = std::function<void(const std::string& native_path, const std::string& why)>;
+
 class DosFileSystem {
  public:
   virtual ~DosFileSystem() = default;
+
+  // Where the trouble with a file goes besides its error code; nowhere until set.
+  virtual void SetTroubleReport(FileTroubleReport report) = 0;
 
   // The Linux path a DOS or native path stands for, without looking at the disk: a
   // leading drive letter (either case) maps through KOVI_DRIVE_<upper-case letter>, "\"
@@ -141,14 +150,19 @@ class DosFileSystem {
   // between processes and between two opens of one process alike: deny-write lets other
   // deny-write readers in, deny-all and deny-read keep every other sharing open out, and
   // deny-none and compat never conflict. The handle allows only the access asked for. A
-  // conflicting open fails with SharingViolation; a directory gives AccessDenied.
+  // conflicting open fails with SharingViolation. Only a regular file opens: a directory,
+  // FIFO, device or socket gives AccessDenied (a FIFO without a writer never holds the
+  // open up), and so does a symbolic link when the handle may write, so that a planted
+  // link never leads a write elsewhere.
   virtual OpenResult Open(std::string_view path, std::uint8_t mode) = 0;
   // Creates a file or empties an existing one, for reading and writing, no sharing mode.
-  // An existing file whose name differs only in case is the one emptied.
+  // An existing file whose name differs only in case is the one emptied. Like an open for
+  // writing, it refuses a symbolic link and anything but a regular file.
   virtual OpenResult Create(std::string_view path) = 0;
   // Opens an existing file for appending: every write goes to the end in one piece.
   // With `create_missing`, a file that is not there is made (empty, in the spelling
-  // given); one that another process made meanwhile is appended to, never emptied.
+  // given); one that another process made meanwhile is appended to, never emptied. A
+  // symbolic link or anything but a regular file is refused.
   virtual OpenResult OpenAppend(std::string_view path, bool create_missing = false) = 0;
   virtual DosError Delete(std::string_view path) = 0;
   // find-first: true when a directory entry of that name exists (a name, not a wildcard

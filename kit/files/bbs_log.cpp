@@ -1,6 +1,7 @@
 #include "kit/files/bbs_log.h"
 
 #include <string>
+#include <utility>
 
 #include "kit/files/date_format.h"
 #include "kit/output/sysop_notes.h"
@@ -47,18 +48,24 @@ std::string LogLine(std::string_view message) {
 }  // namespace
 
 void BbsLog(std::string_view message) {
+  DoorState& d = Door();
   platform::DosFileSystem& files = Host().Files();
   ShortString name = LogFileName();
+  // Trouble with the log itself is told on standard error only.
+  const bool was_writing = std::exchange(d.WritingBbsLog, true);
   // A log that is not there yet is made, but one another node made meanwhile is not
   // emptied: its line would be lost.
-  platform::OpenResult log = files.OpenAppend(name);
-  if (!log.ok()) log = files.OpenAppend(name, true);
+  // No name (no CONFIG.RA read yet) is no log: the current directory is not opened for it.
+  platform::OpenResult log{platform::DosFile(), platform::DosError::FileNotFound};
+  if (!name.empty()) log = files.OpenAppend(name);
+  if (!name.empty() && !log.ok()) log = files.OpenAppend(name, true);
   platform::DosError error = log.error;
   if (log.ok()) {
     // An append that cannot finish is taken back whole: no piece of a line stays behind.
     error = log.file.Write(LogLine(message)).error;
     if (const platform::DosError closed = log.file.Close(); error == platform::DosError::None) error = closed;
   }
+  d.WritingBbsLog = was_writing;
   // The door goes on without the line; the sysop still learns what it said.
   if (error != platform::DosError::None) {
     SysopNote("  the BBS log " + std::string(name.view()) + " cannot be written (" + std::string(ErrorWords(error)) +

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kit/files/language_ra.h"
 #include "kit/util/byte_image.h"
@@ -22,6 +24,10 @@ struct FilesFields {
   bool DisplayPaging = false;
   ShortString DefaultHotKeys{"sS"};
   bool DefaultPaging = true;
+  // Set while BbsLog opens and writes the log.
+  bool WritingBbsLog = false;
+  // The troubles with files told so far ("PATH is a FIFO"), each once a run.
+  std::vector<std::string> FileTroubleTold;
 };
 
 }  // namespace kovi

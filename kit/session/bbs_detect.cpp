@@ -26,7 +26,9 @@ void NoteTried(const ShortString& path, platform::DosError error) {
 
 // Reads the start of a system file, first from the work directory, then from the system
 // directory; false when neither opens, after the message `failed` (and on standard error
-// both paths tried).
+// both paths tried). A file that opens but cannot be read is one the door cannot use
+// either: the same message, with the path and the read's error. The image may then hold
+// part of the file; the caller takes the false.
 template <std::size_t N>
 bool ReadImage(ByteImage<N>& image, std::string_view work_name, std::string_view system_name,
                std::string_view failed) {
@@ -35,6 +37,7 @@ bool ReadImage(ByteImage<N>& image, std::string_view work_name, std::string_view
   const ShortString in_system = Door().SystemDir + system_name;
   platform::OpenResult opened = files.Open(in_work, kReadDenyWrite);
   const platform::DosError work_error = opened.error;
+  const bool from_work = opened.ok();
   if (!opened.ok()) opened = files.Open(in_system, kReadDenyWrite);
   if (!opened.ok()) {
     DoorWriteLine(failed);
@@ -42,7 +45,12 @@ bool ReadImage(ByteImage<N>& image, std::string_view work_name, std::string_view
     NoteTried(in_system, opened.error);
     return false;
   }
-  if (opened.file.Read(image).error != platform::DosError::None) RunTimeFailure(failure::kDiskRead);
+  if (const platform::DosError read = opened.file.Read(image).error; read != platform::DosError::None) {
+    image = ByteImage<N>{};
+    DoorWriteLine(failed);
+    NoteTried(from_work ? in_work : in_system, read);
+    return false;
+  }
   opened.file.Close();
   return true;
 }

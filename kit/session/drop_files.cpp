@@ -21,14 +21,14 @@ using platform::open_mode::kReadWrite;
 void ReadExitInfo() {
   DoorState& d = Door();
   platform::OpenResult opened = Host().Files().Open(d.ExitInfoPath, kRead | kDenyWrite);
-  if (!opened.ok()) {
+  // A short file fills only the start of the record; one that cannot be read is as
+  // unusable as one that cannot be opened, and the record is never taken back.
+  const platform::DosError error = opened.ok() ? opened.file.Read(d.ExitInfo).error : opened.error;
+  if (error != platform::DosError::None) {
     ReportLine("\xFE Error opening EXITINFO.BBS! (READ)");
-    SysopNote("  " + TriedPath(d.ExitInfoPath.view()) + ": " + std::string(ErrorWords(opened.error)));
+    SysopNote("  " + TriedPath(d.ExitInfoPath.view()) + ": " + std::string(ErrorWords(error)));
     Halt(0);
   }
-  // A short file fills only the start of the record.
-  platform::IoResult read = opened.file.Read(d.ExitInfo);
-  if (read.error != platform::DosError::None) RunTimeFailure(failure::kDiskRead);
   opened.file.Close();
   if (Get(d.ExitInfo, exit_info::TimeLimit) == 0) Set(d.ExitInfo, exit_info::TimeLimit, 1);
   d.AnsiMode = (Get(d.ExitInfo, exit_info::UserAttributes) & 0x08) != 0;

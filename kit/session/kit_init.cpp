@@ -1,5 +1,6 @@
 #include "kit/session/kit_init.h"
 
+#include "kit/files/file_trouble.h"
 #include "kit/session/door_state.h"
 #include "kit/supervise/sysop_keys.h"
 #include "kit/util/text.h"
@@ -19,6 +20,7 @@ ShortString DirectoryOf(std::string_view path) {
 void KitInit() {
   DoorState& d = Door();
   d.SessionEndInstalled = true;
+  WatchFileTrouble();
   d.ProgramDir = DirectoryOf(Host().Files().FullPath(Host().ProgramPath()));
   d.StartDir = Host().Files().CurrentDir();
   d.WorkDir = AddBackslash(d.StartDir.view());

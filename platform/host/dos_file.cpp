@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -21,10 +24,32 @@ namespace {
 bool CanRead(FileAccess access) { return access != FileAccess::Write; }
 bool CanWrite(FileAccess access) { return access != FileAccess::Read; }
 
+// Another appender holds its lock only for one write: a lock still held after this long
+// is kept by something else, and the line goes to the file without it.
+constexpr int kAppendLockTries = 1000;
+constexpr long kAppendLockPauseNanoseconds = 1'000'000;  // 1 ms, so 1 s in all
+
+// An exclusive lock on the whole file, or its release, without waiting.
+int SetWholeFileLock(FileCalls& calls, int fd, short type) {
+  struct flock whole_file {};
+  whole_file.l_type = type;
+  whole_file.l_whence = SEEK_SET;
+  whole_file.l_start = 0;
+  whole_file.l_len = 0;
+  whole_file.l_pid = 0;
+  return RetryOnEintr([&] { return calls.Lock(fd, whole_file); });
+}
+
 }  // namespace
 
-HostFile::HostFile(int fd, std::string native_path, FileAccess access, FileCalls& calls, bool append)
-    : fd_(fd), native_path_(std::move(native_path)), access_(access), calls_(&calls), append_(append) {}
+HostFile::HostFile(int fd, std::string native_path, FileAccess access, FileCalls& calls, bool append,
+                   std::shared_ptr<const FileTroubleReport> trouble)
+    : fd_(fd),
+      native_path_(std::move(native_path)),
+      access_(access),
+      calls_(&calls),
+      append_(append),
+      trouble_(std::move(trouble)) {}
 
 HostFile::~HostFile() { Close(); }
 
@@ -36,7 +61,9 @@ IoResult HostFile::Read(std::span<std::uint8_t> into) {
     const ssize_t got = RetryOnEintr(
         [&] { return calls_->Read(fd_, into.data() + result.count, into.size() - result.count); });
     if (got < 0) {
-      result.error = DosErrorFromErrno(errno, native_path_);
+      const int error_number = errno;
+      result.error = DosErrorFromErrno(error_number, native_path_);
+      if (trouble_ && *trouble_) (*trouble_)(native_path_, "could not be read: " + std::string(std::strerror(error_number)));
       break;
     }
     if (got == 0) break;  // end of file
@@ -48,9 +75,29 @@ IoResult HostFile::Read(std::span<std::uint8_t> into) {
 IoResult HostFile::Write(std::span<const std::uint8_t> bytes) {
   if (!IsOpen()) return {0, DosError::InvalidHandle};
   if (!CanWrite(access_)) return {0, DosError::AccessDenied};
+  return append_ ? Append(bytes) : WriteFrom(bytes);
+}
+
+// Every appender holds the file's exclusive lock while it writes and, when the write
+// cannot finish, while it takes the piece back: so no other appender's line can land
+// between the look at the file's end and the cut, where the cut would take it too.
+IoResult HostFile::Append(std::span<const std::uint8_t> bytes) {
+  const AppendLock lock = LockForAppend();
   IoResult result = WriteFrom(bytes);
-  if (append_ && result.error != DosError::None && result.count > 0) TakeBackAppended(result);
+  // Without the lock the file's end may be another's by now: the piece stays.
+  if (result.error != DosError::None && result.count > 0 && lock != AppendLock::Busy) TakeBackAppended(result);
+  if (lock == AppendLock::Held) SetWholeFileLock(*calls_, fd_, F_UNLCK);
   return result;
+}
+
+HostFile::AppendLock HostFile::LockForAppend() {
+  for (int tries = 0; tries < kAppendLockTries; ++tries) {
+    if (SetWholeFileLock(*calls_, fd_, F_WRLCK) == 0) return AppendLock::Held;
+    if (errno != EAGAIN && errno != EACCES) return AppendLock::NoLocks;  // a file system without locks
+    const struct timespec pause {0, kAppendLockPauseNanoseconds};
+    ::nanosleep(&pause, nullptr);
+  }
+  return AppendLock::Busy;
 }
 
 IoResult HostFile::WriteFrom(std::span<const std::uint8_t> bytes) {
@@ -69,7 +116,8 @@ IoResult HostFile::WriteFrom(std::span<const std::uint8_t> bytes) {
 }
 
 // The piece of an unfinished append ends the file while nobody appended behind it: the
-// file is cut back to where the piece began.
+// file is cut back to where the piece began. Called with the append lock held (or on a
+// file system without locks, where nothing better can be done).
 void HostFile::TakeBackAppended(IoResult& result) {
   const std::uint64_t end = Position();
   if (end < result.count || Size() != end) return;

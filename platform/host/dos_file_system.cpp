@@ -20,7 +20,9 @@ namespace platform {
 namespace {
 
 constexpr std::uint8_t kDirectoryAttribute = 0x10;
-constexpr int kCommonFlags = O_CLOEXEC | O_NOCTTY;
+// No open waits (a FIFO without a writer would hold it up for ever); the descriptor is
+// made blocking again once it is known to be a regular file.
+constexpr int kCommonFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 struct AccessMapping {
   std::uint8_t access_bits;
@@ -56,31 +58,65 @@ SharingLock LockThatFits(int access_flags, SharingLock wanted) {
   return access_flags == O_RDONLY ? SharingLock::Shared : SharingLock::Exclusive;
 }
 
+// A handle that may write never follows a link at the last component: a link planted in
+// place of a log or a node file would lead the write to whatever it names.
+int NoFollowFor(FileAccess access) { return access == FileAccess::Read ? 0 : O_NOFOLLOW; }
+
 int OpenNative(FileCalls& calls, const std::string& native_path, int flags, mode_t mode = 0) {
   return RetryOnEintr([&] { return calls.Open(native_path.c_str(), flags | kCommonFlags, mode); });
 }
 
-bool IsDirectory(int fd) {
-  struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+// What a directory entry is when it is not a regular file, in words that follow its path.
+std::string KindWords(mode_t mode) {
+  if (S_ISLNK(mode)) return "is a symbolic link";
+  if (S_ISFIFO(mode)) return "is a FIFO";
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
+  if (S_ISSOCK(mode)) return "is a socket";
+  return "is not a regular file";
 }
 
 OpenResult Failed(DosError error) { return OpenResult{DosFile(), error}; }
 
-OpenResult FailedFromErrno(const std::string& native_path) {
-  return Failed(DosErrorFromErrno(errno, native_path));
-}
-
-// Wraps a fresh descriptor; a directory cannot be opened as a file on DOS.
+// How a file is to be opened and held.
 struct Opening {
   FileAccess access;
   SharingLock lock = SharingLock::None;
   bool append = false;
 };
 
-OpenResult Opened(FileCalls& calls, int fd, const std::string& native_path, Opening how) {
-  DosFile file(std::make_unique<HostFile>(fd, native_path, how.access, calls, how.append));
-  if (IsDirectory(fd)) return Failed(DosError::AccessDenied);
+// An open refused for what the entry is: a link at the last component where none is
+// followed, or something an open for writing cannot reach without a reader (a FIFO, a
+// device) or at all (a directory). Told to the trouble report; nothing for any other
+// failure, which its error code tells well enough.
+bool RefusedForKind(const std::string& native_path, Opening how, const FileTroubleReport& trouble) {
+  struct stat info {};
+  const bool looked = NoFollowFor(how.access) != 0 ? ::lstat(native_path.c_str(), &info) == 0
+                                                   : ::stat(native_path.c_str(), &info) == 0;
+  if (!looked || S_ISREG(info.st_mode)) return false;
+  if (trouble) trouble(native_path, KindWords(info.st_mode));
+  return true;
+}
+
+OpenResult FailedOpen(const std::string& native_path, Opening how, const FileTroubleReport& trouble) {
+  const int error_number = errno;
+  if (RefusedForKind(native_path, how, trouble)) return Failed(DosError::AccessDenied);
+  return Failed(DosErrorFromErrno(error_number, native_path));
+}
+
+// Wraps a fresh descriptor: only a regular file is used, a directory no more than on DOS,
+// and a FIFO, device or socket never, since reading one may wait for ever.
+OpenResult Opened(FileCalls& calls, int fd, const std::string& native_path, Opening how,
+                  const std::shared_ptr<FileTroubleReport>& trouble) {
+  DosFile file(std::make_unique<HostFile>(fd, native_path, how.access, calls, how.append, trouble));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return Failed(DosErrorFromErrno(errno, native_path));
+  if (!S_ISREG(info.st_mode)) {
+    if (*trouble) (*trouble)(native_path, KindWords(info.st_mode));
+    return Failed(DosError::AccessDenied);
+  }
+  // A regular file never blocks; the flag goes only so that no later use depends on it.
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (const DosError locked = TakeSharingLock(calls, fd, how.lock); locked != DosError::None) {
     return Failed(locked);
   }
@@ -94,6 +130,8 @@ HostFileSystem::HostFileSystem(std::string current_dir, EnvLookup env, FileCalls
       env_(std::move(env)),
       calls_(&calls) {}
 
+void HostFileSystem::SetTroubleReport(FileTroubleReport report) { *trouble_ = std::move(report); }
+
 OpenResult HostFileSystem::Open(std::string_view path, std::uint8_t mode) {
   const AccessMapping* access = AccessFor(mode & open_mode::kAccessMask);
   std::optional<SharingLock> lock = LockForSharing(mode & open_mode::kSharingMask);
@@ -102,32 +140,37 @@ OpenResult HostFileSystem::Open(std::string_view path, std::uint8_t mode) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return Failed(DosError::FileNotFound);
 
-  int fd = OpenNative(*calls_, *native, FlagsForLock(access->flags, *lock));
+  const int no_follow = NoFollowFor(access->access);
+  int fd = OpenNative(*calls_, *native, FlagsForLock(access->flags, *lock) | no_follow);
   if (fd < 0 && (errno == EACCES || errno == EROFS) &&
       FlagsForLock(access->flags, *lock) != access->flags) {
     // Not allowed the extra right the lock needs: open as asked, with the lock that fits.
     lock = LockThatFits(access->flags, *lock);
-    fd = OpenNative(*calls_, *native, access->flags);
+    fd = OpenNative(*calls_, *native, access->flags | no_follow);
   }
-  if (fd < 0) return FailedFromErrno(*native);
-  return Opened(*calls_, fd, *native, {access->access, *lock});
+  const Opening how{access->access, *lock};
+  if (fd < 0) return FailedOpen(*native, how, *trouble_);
+  return Opened(*calls_, fd, *native, how, trouble_);
 }
 
 OpenResult HostFileSystem::Create(std::string_view path) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return Failed(DosError::PathNotFound);
-  const int fd = OpenNative(*calls_, *native, O_RDWR | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return FailedFromErrno(*native);
-  return Opened(*calls_, fd, *native, {FileAccess::ReadWrite});
+  const Opening how{FileAccess::ReadWrite};
+  const int fd = OpenNative(*calls_, *native, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
+  if (fd < 0) return FailedOpen(*native, how, *trouble_);
+  return Opened(*calls_, fd, *native, how, trouble_);
 }
 
 OpenResult HostFileSystem::OpenAppend(std::string_view path, bool create_missing) {
   const std::optional<std::string> native = Resolve(path);
   if (!native) return Failed(create_missing ? DosError::PathNotFound : DosError::FileNotFound);
-  const int fd = create_missing ? OpenNative(*calls_, *native, O_WRONLY | O_APPEND | O_CREAT, 0666)
-                                : OpenNative(*calls_, *native, O_WRONLY | O_APPEND);
-  if (fd < 0) return FailedFromErrno(*native);
-  return Opened(*calls_, fd, *native, {FileAccess::Write, SharingLock::None, true});
+  const Opening how{FileAccess::Write, SharingLock::None, true};
+  constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW;
+  const int fd = create_missing ? OpenNative(*calls_, *native, kAppend | O_CREAT, 0666)
+                                : OpenNative(*calls_, *native, kAppend);
+  if (fd < 0) return FailedOpen(*native, how, *trouble_);
+  return Opened(*calls_, fd, *native, how, trouble_);
 }
 
 DosError HostFileSystem::Delete(std::string_view path) {

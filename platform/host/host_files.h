@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,10 @@ namespace platform {
 class HostFile final : public OpenFile {
  public:
   // Takes ownership of `fd`, which `calls` reads and writes. An append handle's
-  // descriptor was opened with O_APPEND.
+  // descriptor was opened with O_APPEND. A read that fails is told to `trouble`.
   HostFile(int fd, std::string native_path, FileAccess access = FileAccess::ReadWrite,
-           FileCalls& calls = LinuxFileCalls(), bool append = false);
+           FileCalls& calls = LinuxFileCalls(), bool append = false,
+           std::shared_ptr<const FileTroubleReport> trouble = nullptr);
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
   ~HostFile() override;
@@ -40,7 +42,11 @@ class HostFile final : public OpenFile {
   FileAccess Access() const override { return access_; }
 
  private:
+  enum class AppendLock : std::uint8_t { Held, Busy, NoLocks };
+
   IoResult WriteFrom(std::span<const std::uint8_t> bytes);
+  IoResult Append(std::span<const std::uint8_t> bytes);
+  AppendLock LockForAppend();
   void TakeBackAppended(IoResult& result);
 
   int fd_ = -1;
@@ -48,6 +54,7 @@ class HostFile final : public OpenFile {
   FileAccess access_ = FileAccess::ReadWrite;
   FileCalls* calls_ = &LinuxFileCalls();
   bool append_ = false;
+  std::shared_ptr<const FileTroubleReport> trouble_;
 };
 
 class HostFileSystem final : public DosFileSystem {
@@ -57,6 +64,8 @@ class HostFileSystem final : public DosFileSystem {
   // `current_dir` is a native absolute directory; `env` answers KOVI_DRIVE_<letter>;
   // `calls` are the system calls every file of this object goes through.
   HostFileSystem(std::string current_dir, EnvLookup env, FileCalls& calls = LinuxFileCalls());
+
+  void SetTroubleReport(FileTroubleReport report) override;
 
   std::optional<std::string> ToNative(std::string_view path) const override;
   std::optional<std::string> Resolve(std::string_view path) const override;
@@ -73,6 +82,10 @@ class HostFileSystem final : public DosFileSystem {
   // descriptor can hold (a reader keeps writers out with a shared lock; a writer takes the
   // exclusive one). A file system without locks opens without them, as DOS did without
   // SHARE.
+  //
+  // Every open is made without waiting (O_NONBLOCK, cleared again once the descriptor is
+  // known to be a regular file), and one that may write does not follow a symbolic link
+  // at the last component (O_NOFOLLOW).
   OpenResult Open(std::string_view path, std::uint8_t mode) override;
   OpenResult Create(std::string_view path) override;
   OpenResult OpenAppend(std::string_view path, bool create_missing = false) override;
@@ -87,6 +100,7 @@ class HostFileSystem final : public DosFileSystem {
   std::string current_dir_;
   EnvLookup env_;
   FileCalls* calls_;
+  std::shared_ptr<FileTroubleReport> trouble_ = std::make_shared<FileTroubleReport>();
 };
 
 }  // namespace platform

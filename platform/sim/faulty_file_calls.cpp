@@ -61,6 +61,7 @@ int FaultyFileCalls::Open(const char* path, int flags, mode_t mode) {
 ssize_t FaultyFileCalls::Read(int fd, void* into, std::size_t count) {
   const std::string_view path = PathOf(fd);
   if (Interrupt(path)) return Fail(EINTR, RuleFor(FileFault::Interrupted, path));
+  if (FileFaultRule* bad = RuleFor(FileFault::ReadError, path)) return Fail(EIO, bad);
   if (RuleFor(FileFault::ShortRead, path) != nullptr) count = Half(count);
   return inner_.Read(fd, into, count);
 }

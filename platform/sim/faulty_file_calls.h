@@ -20,6 +20,7 @@ enum class FileFault : std::uint8_t {
   WriteError,       // writes go through for `room` bytes, then fail with EIO
   ShortWrite,       // every write takes only half of its bytes
   ShortRead,        // every read gives only half of what it asked for
+  ReadError,        // reads fail with EIO, as on a disk with a bad sector
   Interrupted,      // every call is interrupted once (EINTR) before it goes through
   SharingConflict,  // another process holds the file locked: no sharing lock is granted
 };

@@ -3,6 +3,7 @@
 // start-up and exit path, then the caller's screen and the wall file looked at.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "examples/oneliner/door.h"
@@ -71,6 +72,25 @@ TEST(OneLinerDoor, ALineThatCannotBeWrittenLeavesTheWallAsItWas) {
     EXPECT_EQ(DoorSession::ReadFile(s.DoorDir() / "WALL.TXT"), "Ada: first!\r\n");
     EXPECT_NE(s.LogText().find("The wall could not be written"), std::string::npos);
   }
+}
+
+// A wall that is a symbolic link planted in the door's directory: the door reads what it
+// names but never writes through it, and the sysop learns what it is.
+TEST(OneLinerDoor, AWallThatIsALinkIsNeverWrittenThrough) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  const std::filesystem::path target = s.Root() / "target.txt";
+  DoorSession::WriteFile(target, "Ada: first!\r\n");
+  std::filesystem::create_symlink(target, s.DoorDir() / "WALL.TXT");
+  s.Sim().CallerTypes("y", 500);
+  s.Sim().CallerTypes("Hi there\r", 500);
+  EXPECT_EQ(s.Run(oneliner::RunWallDoor), 0);
+  EXPECT_NE(s.CallerGot().find("The wall is busy"), std::string::npos);
+  EXPECT_EQ(DoorSession::ReadFile(target), "Ada: first!\r\n");
+  const std::string told = (s.DoorDir() / "WALL.TXT").string() + " is a symbolic link";
+  EXPECT_NE(s.Sim().DiagnosticText().find("\xFE " + told), std::string::npos) << s.Sim().DiagnosticText();
+  EXPECT_NE(s.LogText().find(told + ", the file is not used."), std::string::npos) << s.LogText();
 }
 
 }  // namespace

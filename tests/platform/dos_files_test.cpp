@@ -132,10 +132,12 @@ TEST_F(DosFiles, ReadWriteSeekAndSize) {
   EXPECT_EQ(file.Close(), DosError::InvalidHandle);
 }
 
-TEST_F(DosFiles, FullDiskIsReported) {
-  platform::OpenResult opened = files_.Open("/dev/full", 0x01);
-  ASSERT_TRUE(opened.ok());
-  EXPECT_EQ(opened.file.Write("line\r\n").error, DosError::DiskFull);
+// A device is no file: opening one for the kit is refused, whatever the access.
+TEST_F(DosFiles, ADeviceIsNotOpenedAsAFile) {
+  for (std::uint8_t mode : {0x00, 0x01, 0x02}) {
+    EXPECT_EQ(files_.Open("/dev/full", mode).error, DosError::AccessDenied) << int{mode};
+  }
+  EXPECT_EQ(files_.OpenAppend("/dev/null").error, DosError::AccessDenied);
 }
 
 TEST_F(DosFiles, CreateSpellsNewNamesAsGivenAndEmptiesAnExistingCaseVariant) {

@@ -4,7 +4,10 @@
 // nothing. The faults come from the simulated platform's wrapper of the system calls.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/host_files.h"
@@ -108,6 +111,68 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"ShortWrites", {FileFault::ShortWrite, "RA.LOG"}, true},
                       AppendCase{"Interrupted", {FileFault::Interrupted, "RA.LOG"}, true}),
     [](const auto& p) { return std::string(p.param.what); });
+
+// Calls through which another node appends its own line just as an unfinished append is
+// being cut back: the cut waits up to 300 ms for the other node's append, made through a
+// file system of its own with Linux's calls, as another process would.
+class AppendDuringTheCut final : public platform::FileCalls {
+ public:
+  AppendDuringTheCut(platform::FileCalls& inner, std::string log_path)
+      : inner_(inner), log_path_(std::move(log_path)) {}
+  ~AppendDuringTheCut() override {
+    if (other_.joinable()) other_.join();
+  }
+
+  int Open(const char* path, int flags, mode_t mode) override { return inner_.Open(path, flags, mode); }
+  ssize_t Read(int fd, void* into, std::size_t count) override { return inner_.Read(fd, into, count); }
+  ssize_t Write(int fd, const void* bytes, std::size_t count) override { return inner_.Write(fd, bytes, count); }
+  int Lock(int fd, struct flock& lock) override { return inner_.Lock(fd, lock); }
+  int Unlink(const char* path) override { return inner_.Unlink(path); }
+  int Truncate(int fd, off_t size) override {
+    std::promise<void> appended;
+    std::future<void> done = appended.get_future();
+    other_ = std::thread([this, appended = std::move(appended)]() mutable {
+      platform::HostFileSystem other_node("/", files_test::EnvOf({}));
+      auto log = other_node.OpenAppend(log_path_);
+      if (log.ok()) log.file.Write(std::string_view("> node 2 line\r\n"));
+      appended.set_value();
+    });
+    done.wait_for(std::chrono::milliseconds(300));
+    return inner_.Truncate(fd, size);
+  }
+
+  // Waits for the other node's append to be done.
+  void Join() {
+    if (other_.joinable()) other_.join();
+  }
+
+ private:
+  platform::FileCalls& inner_;
+  std::string log_path_;
+  std::thread other_;
+};
+
+TEST_F(FileFaults, TakingBackAnUnfinishedAppendNeverCutsAnotherNodesLine) {
+  dir_.WriteFile("RA.LOG", "> first line\r\n");
+  calls_.Add({FileFault::WriteError, "RA.LOG", 7});
+  AppendDuringTheCut calls(calls_, dir_.Sub("RA.LOG"));
+  platform::HostFileSystem files(dir_.str(), files_test::EnvOf({}), calls);
+  auto log = files.OpenAppend("RA.LOG");
+  ASSERT_TRUE(log.ok());
+  const platform::IoResult written = log.file.Write(std::string_view("> second line\r\n"));
+  log.file.Close();
+  calls.Join();
+  EXPECT_NE(written.error, DosError::None);
+  EXPECT_EQ(written.count, 0u) << "the piece was left";
+  EXPECT_EQ(dir_.ReadFile("RA.LOG"), "> first line\r\n> node 2 line\r\n");
+}
+
+TEST_F(FileFaults, AFullDiskIsReportedAsDiskFull) {
+  calls_.Add({FileFault::NoSpace, "RA.LOG", 0});
+  auto created = files_.Create("RA.LOG");
+  ASSERT_TRUE(created.ok());
+  EXPECT_EQ(created.file.Write(std::string_view("line\r\n")).error, DosError::DiskFull);
+}
 
 TEST_F(FileFaults, ALockHeldElsewhereIsASharingViolation) {
   dir_.WriteFile("EXITINFO.BBS", "x");

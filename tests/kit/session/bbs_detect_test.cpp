@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "kit/session/open_session.h"
 #include "tests/harness/bbs_records.h"
@@ -22,6 +23,9 @@ constexpr const char* kCannotOpen = "\xFE Error opening CONFIG.RA!\n";
 constexpr const char* kTooOld = " \xFE Incompatible Remote Access version\n";
 
 void Open() { OpenSession(); }
+
+// In a text shown, stands for the node directory the session starts in.
+constexpr const char* kNodeDir = "{node}";
 
 struct DetectFailure {
   const char* name;
@@ -42,7 +46,11 @@ TEST_P(DetectionFails, ShowsItsMessagesAndStopsWithoutTouchingExitInfo) {
   std::string before = s.ReadFile(s.SystemDir() / "EXITINFO.BBS");
 
   EXPECT_EQ(s.Run(Open), 0);
-  EXPECT_EQ(DoorSession::WithoutDetails(s.Sim().DiagnosticText()), GetParam().shown);
+  std::string shown = GetParam().shown;
+  if (const std::size_t at = shown.find(kNodeDir); at != std::string::npos) {
+    shown.replace(at, std::string_view(kNodeDir).size(), s.NodeDir().string());
+  }
+  EXPECT_EQ(DoorSession::WithoutDetails(s.Sim().DiagnosticText()), shown);
   EXPECT_NE(s.Sim().DiagnosticText().find(GetParam().detail), std::string::npos) << s.Sim().DiagnosticText();
   EXPECT_FALSE(Door().SessionOpen);
   EXPECT_EQ(Door().SessionEndRuns, 1);
@@ -66,13 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         DetectFailure{"RaOnAnUnmappedDrive",
                       [](DoorSession& s, platform::DosFile&) { s.Sim().SetEnv("RA", "D:\\RA"); }, kNoBbs,
                       "tried D:\\RA\\Config.RA, drive D: is not mapped: set KOVI_DRIVE_D (RA=D:\\RA)"},
-        // A directory named Config.RA counts as found, but cannot be opened.
+        // A directory named Config.RA counts as found, but cannot be opened: the sysop
+        // is told what it is.
         DetectFailure{"ConfigIsADirectory",
                       [](DoorSession& s, platform::DosFile&) {
                         RemoveConfig(s);
                         fs::create_directory(s.NodeDir() / "Config.RA");
                       },
-                      std::string(kCannotOpen) + kNoBbs, "/NODE1/Config.Ra: access denied"},
+                      std::string("\xFE ") + kNodeDir + "/Config.RA is a directory\n" + kCannotOpen + kNoBbs,
+                      "/NODE1/Config.Ra: access denied"},
         // Another node holds CONFIG.RA open for writing with deny-all sharing.
         DetectFailure{"ConfigLockedByAnotherNode",
                       [](DoorSession& s, platform::DosFile& held) {
