@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -189,6 +190,30 @@ pid_t DoorWithProbe::StartInTerminal(int door_end, int& terminal) {
     ExecDoorWithProbe();
   }
   return pid;
+}
+
+DoorWithProbe::ShellInTerminal DoorWithProbe::StartShellInTerminal() {
+  ShellInTerminal shell;
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+    return shell;
+  }
+  int terminal = -1;
+  shell.door = StartInTerminal(pair[1], terminal);
+  ::close(pair[1]);
+  shell.caller = std::make_unique<Reader>(pair[0]);
+  if (shell.door <= 0) {
+    ADD_FAILURE() << "the door did not start in a terminal";
+    return shell;
+  }
+  shell.sysop = std::make_unique<Reader>(terminal);
+  EXPECT_TRUE(shell.caller->WaitFor("Back a page")) << "the caller's first screen";
+  EXPECT_TRUE(shell.sysop->WaitFor("Back a page")) << "the console's first screen";
+  if (::testing::Test::HasFailure()) return shell;
+  shell.sysop->Send("\x1bj");  // Alt-J
+  shell.ready = true;
+  return shell;
 }
 
 std::string DoorWithProbe::RunWhileTheCallerTypes(Reader& caller, const std::string& name,

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +106,17 @@ class DoorWithProbe : public ::testing::Test {
   // Starts the door in a terminal of its own (its console) with the caller on descriptor
   // 3; the sysop's side of the terminal in `terminal`.
   pid_t StartInTerminal(int door_end, int& terminal);
+
+  // The door in a terminal of its own, its first screen shown to the caller and on the
+  // console, and Alt-J typed there: the sysop's shell is on its way. `ready` is false
+  // (with the failure recorded) when the door did not get that far.
+  struct ShellInTerminal {
+    pid_t door = -1;
+    std::unique_ptr<Reader> caller;
+    std::unique_ptr<Reader> sysop;
+    bool ready = false;
+  };
+  ShellInTerminal StartShellInTerminal();
 
   // Waits for the probe run `name` to start, lets the caller type, then `sysop_types`
   // (which types the line that ends what the probe reads, when the program has the

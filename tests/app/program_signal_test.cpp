@@ -134,17 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Ctrl-C typed on the console terminal while the shell runs reaches the program alone:
 // the program stops, the door's screen comes back and the session goes on.
 TEST_F(DoorWithProbe, CtrlCInTheShellStopsOnlyTheProgram) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  int terminal = -1;
-  const pid_t door = StartInTerminal(pair[1], terminal);
-  ASSERT_GT(door, 0);
-  ::close(pair[1]);
-  Reader caller(pair[0]);
-  Reader sysop(terminal);
-  ASSERT_TRUE(caller.WaitFor("Back a page"));
-  ASSERT_TRUE(sysop.WaitFor("Back a page"));
-  sysop.Send("\x1bj");  // Alt-J
+  const ShellInTerminal shell = StartShellInTerminal();
+  ASSERT_TRUE(shell.ready);
+  const pid_t door = shell.door;
+  Reader& caller = *shell.caller;
+  Reader& sysop = *shell.sysop;
   ASSERT_TRUE(WaitUntil([&] {
     caller.Drain();
     sysop.Drain();
@@ -170,17 +164,11 @@ TEST_F(DoorWithProbe, CtrlCInTheShellStopsOnlyTheProgram) {
 // back when it ends.
 TEST_F(DoorWithProbe, AStoppedShellIsContinued) {
   probe_stop_ = "tstp";
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  int terminal = -1;
-  const pid_t door = StartInTerminal(pair[1], terminal);
-  ASSERT_GT(door, 0);
-  ::close(pair[1]);
-  Reader caller(pair[0]);
-  Reader sysop(terminal);
-  ASSERT_TRUE(caller.WaitFor("Back a page"));
-  ASSERT_TRUE(sysop.WaitFor("Back a page"));
-  sysop.Send("\x1bj");  // Alt-J
+  const ShellInTerminal shell = StartShellInTerminal();
+  ASSERT_TRUE(shell.ready);
+  const pid_t door = shell.door;
+  Reader& caller = *shell.caller;
+  Reader& sysop = *shell.sysop;
   EXPECT_TRUE(WaitUntil([&] {
     caller.Drain();
     sysop.Drain();

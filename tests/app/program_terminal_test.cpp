@@ -67,17 +67,11 @@ TEST_F(DoorWithProbe, AProgramKeepingTheDriverHasTheLineAsThreeAndFour) {
 // The door's console in a terminal: the program has that terminal, as the sysop's
 // keyboard and screen, and nothing else.
 TEST_F(DoorWithProbe, TheShellHasTheConsoleTerminal) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  int terminal = -1;
-  const pid_t door = StartInTerminal(pair[1], terminal);
-  ASSERT_GT(door, 0);
-  ::close(pair[1]);
-  Reader caller(pair[0]);
-  Reader sysop(terminal);
-  ASSERT_TRUE(caller.WaitFor("Back a page"));
-  ASSERT_TRUE(sysop.WaitFor("Back a page"));
-  sysop.Send("\x1bj");  // Alt-J
+  const ShellInTerminal shell = StartShellInTerminal();
+  ASSERT_TRUE(shell.ready);
+  const pid_t door = shell.door;
+  Reader& caller = *shell.caller;
+  Reader& sysop = *shell.sysop;
   const std::string report = RunWhileTheCallerTypes(caller, "-", [&] { sysop.Send("sysop-typed\r"); });
   ExpectOnlyStandardStreams(report, {"/dev/pts/"});
   EXPECT_NE(report.find("\nread sysop-typed"), std::string::npos) << report;
