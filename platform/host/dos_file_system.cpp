@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/host/dos_errors.h"
+#include "platform/host/file_kind.h"
 #include "platform/host/host_files.h"
 #include "platform/dos_path.h"
 #include "platform/host/dos_sharing.h"
@@ -64,16 +65,6 @@ int NoFollowFor(FileAccess access) { return access == FileAccess::Read ? 0 : O_N
 
 int OpenNative(FileCalls& calls, const std::string& native_path, int flags, mode_t mode = 0) {
   return RetryOnEintr([&] { return calls.Open(native_path.c_str(), flags | kCommonFlags, mode); });
-}
-
-// What a directory entry is when it is not a regular file, in words that follow its path.
-std::string KindWords(mode_t mode) {
-  if (S_ISLNK(mode)) return "is a symbolic link";
-  if (S_ISFIFO(mode)) return "is a FIFO";
-  if (S_ISDIR(mode)) return "is a directory";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
-  if (S_ISSOCK(mode)) return "is a socket";
-  return "is not a regular file";
 }
 
 OpenResult Failed(DosError error) { return OpenResult{DosFile(), error}; }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/host/file_kind.h"
+
 namespace platform {
 
 namespace {
@@ -34,15 +36,6 @@ std::string UserText(uid_t uid) {
     return found->pw_name;
   }
   return std::to_string(uid);
-}
-
-const char* KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return "a regular file";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "a special file";
 }
 
 // What a knock on the socket at a path found.
@@ -88,7 +81,7 @@ std::variant<ConsoleSocketFile, ConsolePathTaken, int> BindConsolePath(int fd, c
     struct stat found {};
     if (::lstat(path.c_str(), &found) == 0) {
       if (!S_ISSOCK(found.st_mode)) {
-        return ConsolePathTaken{Taken(path, std::string("is ") + KindOf(found.st_mode) + ", not a socket")};
+        return ConsolePathTaken{Taken(path, KindWords(found.st_mode) + ", not a socket")};
       }
       if (found.st_uid != ::geteuid()) return ConsolePathTaken{Taken(path, "is owned by user " + UserText(found.st_uid))};
       const Knock knock = KnockAt(addr);

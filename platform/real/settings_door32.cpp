@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/host/dos_case_match.h"
+#include "platform/host/file_kind.h"
 #include "platform/host/retry_eintr.h"
 
 namespace platform {
@@ -50,13 +51,9 @@ std::string Quoted(std::string_view text) {
 // What an open descriptor is, in words that follow its name: a file opened by its path
 // (`by_path`), or a descriptor handed over.
 std::string KindWords(int fd, mode_t mode, bool by_path) {
-  if (S_ISREG(mode)) return "is a regular file";
-  if (S_ISFIFO(mode)) return by_path ? "is a FIFO" : "is a pipe";
-  if (S_ISDIR(mode)) return "is a directory";
-  if (S_ISCHR(mode)) return ::isatty(fd) != 0 ? "is a terminal" : "is a device";
-  if (S_ISBLK(mode)) return "is a device";
-  if (S_ISSOCK(mode)) return "is a socket";
-  return "is not a regular file";
+  if (S_ISFIFO(mode) && !by_path) return "is a pipe";
+  if (S_ISCHR(mode) && ::isatty(fd) != 0) return "is a terminal";
+  return platform::KindWords(mode);
 }
 
 int SocketOption(int fd, int option) {
