@@ -20,38 +20,38 @@ std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-Failure WriteRecords(const RecordKind& kind, const std::string& path, Args values) {
+Failure WriteRecords(platform::FileCalls& calls, const RecordKind& kind, const std::string& path, Args values) {
   std::vector<std::uint8_t> file;
   if (Failure failed = BuildRecords(kind, values, file)) return failed;
-  return WriteWholeFile(path, AsText(file));
+  return WriteWholeFile(calls, path, AsText(file));
 }
 
-Failure WriteRal(const std::string& path, Args values) {
+Failure WriteRal(platform::FileCalls& calls, const std::string& path, Args values) {
   std::vector<RalText> texts(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (Failure failed = ParseRalText(values[i], texts[i])) return failed;
   }
   std::vector<std::uint8_t> file;
   if (Failure failed = BuildRal(texts, file)) return failed;
-  return WriteWholeFile(path, AsText(file));
+  return WriteWholeFile(calls, path, AsText(file));
 }
 
-Failure WriteDorInfo(const std::string& path, Args values) {
+Failure WriteDorInfo(platform::FileCalls& calls, const std::string& path, Args values) {
   if (values.empty()) return "dorinfo needs the COM port: a number, or the whole fourth line";
   std::string file;
   if (Failure failed = BuildDorInfo(values[0], values.subspan(1), file)) return failed;
-  return WriteWholeFile(path, file);
+  return WriteWholeFile(calls, path, file);
 }
 
-Failure WritePageStat(const std::string& path, Args values) {
+Failure WritePageStat(platform::FileCalls& calls, const std::string& path, Args values) {
   if (values.size() != 1) return "pagestat needs exactly one value (1 hours, 2 not available, 3 available)";
-  return WriteWholeFile(path, BuildPageStat(values[0]));
+  return WriteWholeFile(calls, path, BuildPageStat(values[0]));
 }
 
 // Commands that write a file other than a record file.
 struct TextCommand {
   std::string_view name;
-  Failure (*write)(const std::string& path, Args values);
+  Failure (*write)(platform::FileCalls& calls, const std::string& path, Args values);
 };
 constexpr TextCommand kTextCommands[] = {
     {"ral", WriteRal},
@@ -71,12 +71,12 @@ Failure ListFieldsOf(Args rest, std::ostream& out) {
   return std::nullopt;
 }
 
-Failure WriteFile(std::string_view command, Args rest) {
+Failure WriteFile(platform::FileCalls& calls, std::string_view command, Args rest) {
   if (rest.empty()) return std::string(command) + " needs the output file";
   std::string path(rest[0]);
-  if (const RecordKind* kind = FindRecordKind(command)) return WriteRecords(*kind, path, rest.subspan(1));
+  if (const RecordKind* kind = FindRecordKind(command)) return WriteRecords(calls, *kind, path, rest.subspan(1));
   for (const TextCommand& text : kTextCommands) {
-    if (text.name == command) return text.write(path, rest.subspan(1));
+    if (text.name == command) return text.write(calls, path, rest.subspan(1));
   }
   return "unknown command '" + std::string(command) + "' (rafile --help lists them)";
 }
@@ -84,6 +84,10 @@ Failure WriteFile(std::string_view command, Args rest) {
 }  // namespace
 
 int RunRafile(Args args, std::ostream& out, std::ostream& err) {
+  return RunRafile(args, platform::LinuxFileCalls(), out, err);
+}
+
+int RunRafile(Args args, platform::FileCalls& calls, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     err << UsageText();
     return kExitUsage;
@@ -97,9 +101,9 @@ int RunRafile(Args args, std::ostream& out, std::ostream& err) {
     out << "rafile " << norvel::kVersion << "\n";
     return kExitOk;
   }
-  if (command == "show") return ShowCommand(args.subspan(1), out, err);
-  if (command == "diff") return DiffCommand(args.subspan(1), out, err);
-  Failure failed = command == "fields" ? ListFieldsOf(args.subspan(1), out) : WriteFile(command, args.subspan(1));
+  if (command == "show") return ShowCommand(args.subspan(1), calls, out, err);
+  if (command == "diff") return DiffCommand(args.subspan(1), calls, out, err);
+  Failure failed = command == "fields" ? ListFieldsOf(args.subspan(1), out) : WriteFile(calls, command, args.subspan(1));
   if (failed) {
     err << "rafile: " << *failed << "\n";
     return kExitUsage;

@@ -8,12 +8,17 @@
 #include <span>
 #include <string_view>
 
+#include "platform/host/file_calls.h"
+
 namespace rafile {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 
 int RunRafile(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+// The same with the file calls given, so that a test can make the disk fail.
+int RunRafile(std::span<const std::string_view> args, platform::FileCalls& calls, std::ostream& out,
+              std::ostream& err);
 
 // The text of "rafile --help".
 std::string_view UsageText();

@@ -40,8 +40,18 @@ Failure ChooseKind(Args paths, const std::string_view* given, const RecordKind*&
   return "cannot tell the kind of " + std::string(paths[0]) + " from its name: give it (rafile --help)";
 }
 
-Failure Load(const RecordKind& kind, std::string_view path, RecordFile& file) {
-  if (Failure failed = ReadWholeFile(std::string(path), file.bytes)) return failed;
+// A file of one record is read as far as its record: later versions of the BBS write some
+// longer (MODEM.RA of Remote Access 2.50 has 1287 bytes), and the fields rafile knows lie
+// in the record. A file of several records is read whole, up to a size no such file of a
+// BBS comes near.
+ReadLimits LimitsOf(const RecordKind& kind) {
+  if (kind.many) return {0, kMostRecordFileBytes, kMostRecordFileBytes, ""};
+  return {kind.size, kMostOneRecordBytes, kind.size,
+          "not one record of " + std::to_string(kind.size) + " bytes (" + std::string(kind.file) + ")"};
+}
+
+Failure Load(platform::FileCalls& calls, const RecordKind& kind, std::string_view path, RecordFile& file) {
+  if (Failure failed = ReadFileOfKind(calls, std::string(path), LimitsOf(kind), file.bytes)) return failed;
   return SplitRecords(kind, path, file.bytes, file.records);
 }
 
@@ -99,13 +109,13 @@ std::string RecordPrefix(const RecordKind& kind, std::size_t index) {
 
 }  // namespace
 
-int ShowCommand(Args args, std::ostream& out, std::ostream& err) {
+int ShowCommand(Args args, platform::FileCalls& calls, std::ostream& out, std::ostream& err) {
   if (args.empty() || args.size() > 2) return Fail(err, "show needs a file and, unless its name tells, its kind");
   const RecordKind* kind = nullptr;
   RecordFile file;
   const std::string_view* given = args.size() == 2 ? &args[1] : nullptr;
   if (Failure failed = ChooseKind(args.first(1), given, kind)) return Fail(err, *failed);
-  if (Failure failed = Load(*kind, args[0], file)) return Fail(err, *failed);
+  if (Failure failed = Load(calls, *kind, args[0], file)) return Fail(err, *failed);
   for (std::span<const std::uint8_t> record : file.records) {
     if (kind->many) out << kRecordSeparator << "\n";
     for (const ShownField& field : ShowRecord(*kind, record)) out << field.name << "=" << field.value << "\n";
@@ -113,7 +123,7 @@ int ShowCommand(Args args, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-int DiffCommand(Args args, std::ostream& out, std::ostream& err) {
+int DiffCommand(Args args, platform::FileCalls& calls, std::ostream& out, std::ostream& err) {
   if (args.size() < 2 || args.size() > 3) {
     return Fail(err, "diff needs two files and, unless their names tell, the kind");
   }
@@ -122,8 +132,8 @@ int DiffCommand(Args args, std::ostream& out, std::ostream& err) {
   RecordFile b;
   const std::string_view* given = args.size() == 3 ? &args[2] : nullptr;
   if (Failure failed = ChooseKind(args.first(2), given, kind)) return Fail(err, *failed);
-  if (Failure failed = Load(*kind, args[0], a)) return Fail(err, *failed);
-  if (Failure failed = Load(*kind, args[1], b)) return Fail(err, *failed);
+  if (Failure failed = Load(calls, *kind, args[0], a)) return Fail(err, *failed);
+  if (Failure failed = Load(calls, *kind, args[1], b)) return Fail(err, *failed);
   bool differs = false;
   std::size_t both = std::min(a.records.size(), b.records.size());
   for (std::size_t i = 0; i < both; ++i) {

@@ -2,19 +2,29 @@
 // "diff" the fields in which two files of the same kind differ.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <span>
 #include <string_view>
+
+#include "platform/host/file_calls.h"
 
 namespace rafile {
 
 inline constexpr int kExitDiffers = 1;  // diff: the files differ
 
+// The largest files read: one of a single record may be longer than its record, one of
+// several records holds whole records. Anything larger is refused unread.
+inline constexpr std::uint64_t kMostOneRecordBytes = 64 * 1024;
+inline constexpr std::uint64_t kMostRecordFileBytes = 1024 * 1024;
+
 // show FILE [KIND]: Name=Value a line; "--record" before each record of a file of several.
-int ShowCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+int ShowCommand(std::span<const std::string_view> args, platform::FileCalls& calls, std::ostream& out,
+                std::ostream& err);
 
 // diff A B [KIND]: "Name: OLD -> NEW" a line, "record N, " before the name in a file of
 // several records; 0 when no field differs, 1 when some do.
-int DiffCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+int DiffCommand(std::span<const std::string_view> args, platform::FileCalls& calls, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace rafile
