@@ -7,6 +7,10 @@ std::string_view UsageText() {
        rafile show FILE [KIND]
        rafile diff A B [KIND]
 Writes one Remote Access file OUT, replacing it. Record files start from zero bytes.
+OUT is written all or nothing: the new bytes go to a fresh file beside it, which takes
+OUT's mode and owner, reaches the disk and is then renamed over it. Only a regular
+file is replaced (not a directory, FIFO, device or symbolic link), in a folder rafile
+may write.
 
 Record files, values as Name=Value:
   rafile exitinfo OUT Name=Value...     EXITINFO.BBS, one record of 2363 bytes
@@ -55,7 +59,12 @@ Reading record files back (the kind from the file's name, or given):
                                         several records; exit code 0 when none
                                         differs, 1 when some do
 
-Errors are reported on standard error with exit code 2; nothing is written then.
+show and diff read only regular files: of one record at least its size and at most
+65536 bytes (the bytes after the record, which later versions add, are not read), of
+several records whole records up to 1048576 bytes.
+
+Errors are reported on standard error with exit code 2, naming the file and the
+reason; OUT is then as it was and nothing is left beside it.
 rafile --help prints this text, rafile --version the version.
 )";
 }
