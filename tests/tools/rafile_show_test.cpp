@@ -143,14 +143,28 @@ TEST_F(RafileRead, DiffNamesEachChangedFieldWithItsRecord) {
   EXPECT_EQ(out_.str(), "UserFlags: A1 -> B1\nMenuStack.2: NEWUSER -> \nMenuStack.3:  -> MAIN\n");
 }
 
-TEST_F(RafileRead, DiffCountsBytesNoFieldNames) {
+// Two records differ when their bytes do, whether or not the values read differently.
+TEST_F(RafileRead, DiffComparesBytesNotTheShownValues) {
   ASSERT_EQ(Run({"config", Path("CONFIG.RA")}), kExitOk);
   std::string changed = Contents("CONFIG.RA");
   changed[3000] = 1;  // no named field lies there
   changed[3001] = 1;
   std::ofstream(dir_ / "changed", std::ios::binary) << changed;
-  EXPECT_EQ(Run({"diff", Path("CONFIG.RA"), Path("changed")}), 1);
+  EXPECT_EQ(Run({"diff", Path("CONFIG.RA"), Path("changed")}), kExitDiffers);
   EXPECT_EQ(out_.str(), "2 byte(s) outside the named fields, the first at offset 3000\n");
+
+  ASSERT_EQ(Run({"exitinfo", Path("EXITINFO.BBS"), "UserName=Old", "UserHandle=" + std::string(35, 'h')}), kExitOk);
+  std::string odd = Contents("EXITINFO.BBS");
+  odd[241 + 4] = 'x';           // after the length of UserName
+  odd[507] = 40;                // UserHandle's length byte beyond its 35 characters
+  odd[1320 + 2 * 9 + 1] = 'M';  // MenuStack.3, empty, with a byte after its length
+  std::ofstream(dir_ / "odd", std::ios::binary) << odd;
+  EXPECT_EQ(Run({"diff", Path("EXITINFO.BBS"), Path("odd")}), kExitDiffers);
+  const std::string handle(35, 'h');
+  EXPECT_EQ(out_.str(), "UserName: Old -> Old (the same value, but 1 byte(s) differ, the first at offset 245)\n"
+                        "UserHandle: " + handle + " -> " + handle +
+                            " (the same value, but 1 byte(s) differ, the first at offset 507)\n"
+                            "MenuStack.3:  ->  (the same value, but 1 byte(s) differ, the first at offset 1339)\n");
 }
 
 struct Reading {
