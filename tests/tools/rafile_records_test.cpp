@@ -72,9 +72,16 @@ TEST(LimitsFile, AFailureNamesTheRecord) {
 }
 
 // A value of the field's own kind that makes its first byte differ from the start value.
-std::string SomeValue(const kovi::FieldLayout& layout) {
+std::string SomeValue(const RecordKind& kind, const kovi::NamedField& field) {
+  const kovi::FieldLayout& layout = field.layout;
   switch (layout.kind) {
-    case kovi::FieldKind::Text: return std::string(layout.width + 3, 'z');
+    case kovi::FieldKind::Text:
+      switch (FormOf(kind, field.name)) {
+        case TextForm::Time: return "12:34";
+        case TextForm::Date: return "12-31-99";
+        case TextForm::Free: return std::string(layout.width + 3, 'z');
+      }
+      return "";
     case kovi::FieldKind::Bytes: return "255";
     case kovi::FieldKind::Integer:
     case kovi::FieldKind::Long: return "-1";
@@ -86,7 +93,7 @@ TEST(FieldTables, EveryFieldWritesInsideItsRecordAndOnlyItsOwnBytes) {
   for (const RecordKind& kind : RecordKinds()) {
     for (const kovi::NamedField& field : kind.fields) {
       ASSERT_LE(field.layout.offset + field.layout.width, kind.size) << kind.name << " " << field.name;
-      std::string assignment = std::string(field.name) + "=" + SomeValue(field.layout);
+      std::string assignment = std::string(field.name) + "=" + SomeValue(kind, field);
       std::vector<std::uint8_t> file = Build(kind.name, {"--record", assignment});
       std::vector<std::uint8_t> plain = Build(kind.name, {"--record"});
       ASSERT_EQ(file.size(), kind.size);

@@ -10,9 +10,15 @@
 
 namespace rafile {
 
-// A whole number in decimal or, after "0x", in hexadecimal, with an optional sign, and
-// within [low, high]. Anything else gives nothing.
+// A whole number in decimal or, after "0x", in hexadecimal, with an optional sign and
+// nothing else: no blanks, at most 18 decimal or 12 hexadecimal digits.
+std::optional<std::int64_t> ReadNumber(std::string_view text);
+
+// A number of ReadNumber within [low, high]. Anything else gives nothing.
 std::optional<std::int64_t> ParseNumber(std::string_view text, std::int64_t low, std::int64_t high);
+
+// Decimal digits only, from 0 to `high`.
+std::optional<std::size_t> ParseDecimal(std::string_view text, std::size_t high);
 
 // 0, 1, true or false (in any case).
 std::optional<bool> ParseSwitch(std::string_view text);
