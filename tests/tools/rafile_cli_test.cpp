@@ -99,6 +99,11 @@ TEST_F(RafileCli, FieldsListsNamesOffsetsAndNumberedEntries) {
   EXPECT_NE(out_.str().find("UserName                 241      text 35"), std::string::npos) << out_.str();
   EXPECT_NE(out_.str().find("MenuStack.1..50"), std::string::npos);
   EXPECT_NE(out_.str().find("flags such as A1,B3"), std::string::npos);
+  EXPECT_NE(out_.str().find("UserBirthDate            1137     text 8, a date MM-DD-YY"), std::string::npos);
+  ASSERT_EQ(Run({"fields", "config"}), kExitOk);
+  EXPECT_NE(out_.str().find("PagingEnd.0..6                    text 5 at 637 + 6 * N, N 0 = Sunday, a time HH:MM"),
+            std::string::npos)
+      << out_.str();
   ASSERT_EQ(Run({"fields", "dorinfo"}), kExitOk);
   EXPECT_NE(out_.str().find("UserCity"), std::string::npos);
 }
