@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"exitinfo", "UserNmae=John",
                 "unknown field 'UserNmae' in EXITINFO.BBS (rafile fields exitinfo lists them)"},
+        BadCase{"exitinfo", "User\x1B]0;t\x07Name=x",
+                "unknown field 'User\\x1B]0;t\\x07Name' in EXITINFO.BBS (rafile fields exitinfo lists them)"},
         BadCase{"exitinfo", "UserName", "expected Name=Value, got 'UserName'"},
+        BadCase{"exitinfo", "\x9B" "2J", "expected Name=Value, got '\\x9B2J'"},
         BadCase{"exitinfo", "=John", "expected Name=Value, got '=John'"},
         BadCase{"exitinfo", "BaudRate=-1", "BaudRate: -1 is out of range 0 to 65535"},
         BadCase{"exitinfo", "baudrate=0x10000", "BaudRate: 0x10000 is out of range 0 to 65535"},

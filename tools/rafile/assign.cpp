@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/rafile/field_text.h"
 #include "tools/rafile/flag_list.h"
 #include "tools/rafile/value_check.h"
 #include "tools/rafile/value_text.h"
@@ -122,7 +123,7 @@ std::optional<Target> FindFamilyEntry(const RecordKind& kind, std::string_view n
     if (n && *n >= family.first) {
       return Target{std::string(family.name) + "." + std::to_string(*n), family.entry(*n).Layout(), family.form};
     }
-    problem = "no entry " + std::string(name) + " in " + std::string(kind.file) + ": " +
+    problem = "no entry " + EscapeText(name) + " in " + std::string(kind.file) + ": " +
               std::string(family.name) + " is numbered from " + std::to_string(family.first) + " to " +
               std::to_string(family.last);
     return std::nullopt;
@@ -138,7 +139,7 @@ std::optional<Target> FindField(const RecordKind& kind, std::string_view name, s
   }
   std::optional<Target> entry = FindFamilyEntry(kind, name, problem);
   if (!entry && problem.empty()) {
-    problem = "unknown field '" + std::string(name) + "' in " + std::string(kind.file) +
+    problem = "unknown field '" + EscapeText(name) + "' in " + std::string(kind.file) +
               " (rafile fields " + std::string(kind.name) + " lists them)";
   }
   return entry;
@@ -160,7 +161,7 @@ Failure SetFieldValue(const Target& target, std::span<std::uint8_t> record, std:
 Failure ApplyAssignment(const RecordKind& kind, std::span<std::uint8_t> record, std::string_view assignment) {
   std::size_t equals = assignment.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    return "expected Name=Value, got '" + std::string(assignment) + "'";
+    return "expected Name=Value, got '" + EscapeText(assignment) + "'";
   }
   std::string_view name = assignment.substr(0, equals);
   std::string problem;
