@@ -107,5 +107,29 @@ TEST(FieldTables, EveryFieldWritesInsideItsRecordAndOnlyItsOwnBytes) {
   }
 }
 
+// Each time or date names a text of the kind wide enough for exactly "HH:MM" or
+// "MM-DD-YY", so no misspelt name leaves a field unchecked.
+TEST(FieldTables, TimesAndDatesAreTextsOfTheirWidth) {
+  std::size_t found = 0;
+  for (const RecordKind& kind : RecordKinds()) {
+    for (const FormedText& text : kind.forms) {
+      const kovi::NamedField* field = nullptr;
+      for (const kovi::NamedField& named : kind.fields) {
+        if (named.name == text.name) field = &named;
+      }
+      ASSERT_NE(field, nullptr) << kind.name << " " << text.name;
+      EXPECT_EQ(field->layout.kind, kovi::FieldKind::Text) << text.name;
+      EXPECT_EQ(field->layout.width - 1, text.form == TextForm::Time ? 5u : 8u) << text.name;
+      EXPECT_EQ(FormOf(kind, field->name), text.form) << text.name;
+      ++found;
+    }
+    for (const TextFamily& family : kind.families) {
+      if (family.form != TextForm::Time) continue;
+      EXPECT_EQ(family.entry(family.first).capacity, 5u) << family.name;
+    }
+  }
+  EXPECT_EQ(found, 7u);
+}
+
 }  // namespace
 }  // namespace rafile
