@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"UserSecurity=65535", 691, {0xFF, 0xFF}},
         GoodCase{"WantsChat=true", 1317, {1}},
         GoodCase{"WantsChat=0", 1317, {0}},
-        GoodCase{"UserLastTime=14:05:33", 660, {5, '1', '4', ':', '0', '5'}},  // cut to 5
+        GoodCase{"UserLastTime=14:05", 660, {5, '1', '4', ':', '0', '5'}},
+        GoodCase{"usersubdate=02-29-00", 1146, {8, '0', '2', '-', '2', '9', '-', '0', '0'}},
+        GoodCase{"UserBirthDate=12-31-99", 1137, {8, '1', '2', '-', '3', '1', '-', '9', '9'}},
+        GoodCase{"UserLastDate=", 666, {0}},  // a time or a date may be empty
+        GoodCase{"WantsChat=255", 1317, {255}},
+        GoodCase{"UserSecurity=+7", 691, {7, 0}},
+        GoodCase{"UserElapsed=-0x10", 721, {0xF0, 0xFF}},
         GoodCase{"UserName=A=B", 241, {3, 'A', '=', 'B'}},  // split at the first "="
         GoodCase{"UserLocation=", 277, {0}},
         GoodCase{"UserComment=\\xDB\\\\x", 543, {3, 0xDB, '\\', 'x'}},
@@ -65,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
     kovi::testing::NumberedCaseName());
 
 struct BadCase {
+  std::string_view kind;
   std::string_view assignment;
-  std::string_view message_part;
+  std::string_view message;
 };
 
 // Parameterised cases are reported by name, not as a dump of their bytes.
@@ -74,33 +81,73 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << kovi::testing::CaseLab
 
 class BadAssignment : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(BadAssignment, IsRefusedWithAMessage) {
+TEST_P(BadAssignment, IsRefusedWithTheFieldAndWhatItTakes) {
   const BadCase& c = GetParam();
-  std::vector<std::uint8_t> record(ExitInfoKind().size, 0);
-  Failure failed = ApplyAssignment(ExitInfoKind(), record, c.assignment);
+  const RecordKind& kind = *FindRecordKind(c.kind);
+  std::vector<std::uint8_t> record(kind.size, 0);
+  Failure failed = ApplyAssignment(kind, record, c.assignment);
   ASSERT_TRUE(failed) << c.assignment;
-  EXPECT_NE(failed->find(c.message_part), std::string::npos) << *failed;
-  EXPECT_EQ(record, std::vector<std::uint8_t>(ExitInfoKind().size, 0)) << "nothing written";
+  EXPECT_EQ(*failed, c.message);
+  EXPECT_EQ(record, std::vector<std::uint8_t>(kind.size, 0)) << "nothing written";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BadAssignment,
-    ::testing::Values(BadCase{"UserNmae=John", "unknown field 'UserNmae'"},
-                      BadCase{"UserName", "expected Name=Value"},
-                      BadCase{"=John", "expected Name=Value"},
-                      BadCase{"BaudRate=-1", "0 to 65535"},
-                      BadCase{"BaudRate=65536", "0 to 65535"},
-                      BadCase{"UserElapsed=32768", "-32768 to 32767"},
-                      BadCase{"UserLanguage=256", "0 to 255"},
-                      BadCase{"TimeLimit=12abc", "bad value '12abc' for TimeLimit"},
-                      BadCase{"TimeLimit=", "bad value"},
-                      BadCase{"TimeLimit=0x", "bad value"},
-                      BadCase{"WantsChat=yes", "0, 1, true or false"},
-                      BadCase{"UserFlags=1,2,3,4,5", "up to 4 byte values"},
-                      BadCase{"UserFlags=A9", "flags such as A1,B3"},
-                      BadCase{"MenuStack.0=MAIN", "numbered from 1 to 50"},
-                      BadCase{"MenuStack.51=MAIN", "numbered from 1 to 50"},
-                      BadCase{"Menustak.1=MAIN", "unknown field"}),
+    ::testing::Values(
+        BadCase{"exitinfo", "UserNmae=John",
+                "unknown field 'UserNmae' in EXITINFO.BBS (rafile fields exitinfo lists them)"},
+        BadCase{"exitinfo", "User\x1B]0;t\x07Name=x",
+                "unknown field 'User\\x1B]0;t\\x07Name' in EXITINFO.BBS (rafile fields exitinfo lists them)"},
+        BadCase{"exitinfo", "UserName", "expected Name=Value, got 'UserName'"},
+        BadCase{"exitinfo", "\x9B" "2J", "expected Name=Value, got '\\x9B2J'"},
+        BadCase{"exitinfo", "=John", "expected Name=Value, got '=John'"},
+        BadCase{"exitinfo", "BaudRate=-1", "BaudRate: -1 is out of range 0 to 65535"},
+        BadCase{"exitinfo", "baudrate=0x10000", "BaudRate: 0x10000 is out of range 0 to 65535"},
+        BadCase{"exitinfo", "UserElapsed=32768", "UserElapsed: 32768 is out of range -32768 to 32767"},
+        BadCase{"exitinfo", "UserLanguage=300", "UserLanguage: 300 is out of range 0 to 255"},
+        BadCase{"exitinfo", "SystemCallCount=2147483648",
+                "SystemCallCount: 2147483648 is out of range -2147483648 to 2147483647"},
+        BadCase{"exitinfo", "TimeLimit=12abc", "TimeLimit: 12abc is not a number (0 to 65535)"},
+        BadCase{"exitinfo", "TimeLimit=", "TimeLimit: an empty value is not a number (0 to 65535)"},
+        BadCase{"exitinfo", "TimeLimit=0x", "TimeLimit: 0x is not a number (0 to 65535)"},
+        BadCase{"exitinfo", "TimeLimit= 5", "TimeLimit:  5 is not a number (0 to 65535)"},
+        BadCase{"exitinfo", "TimeLimit=5\x1B]0;t\x07", "TimeLimit: 5\\x1B]0;t\\x07 is not a number (0 to 65535)"},
+        BadCase{"exitinfo", "WantsChat=yes",
+                "WantsChat: yes is not a boolean (0, 1, true or false, or a byte value 0 to 255)"},
+        BadCase{"exitinfo", "WantsChat=256", "WantsChat: 256 is out of range 0 to 255"},
+        BadCase{"exitinfo", "UserFlags=1,2,3,4,5",
+                "UserFlags: 1,2,3,4,5 is not a list of up to 4 byte values (each 0 to 255) or flags such as A1,B3"},
+        BadCase{"exitinfo", "UserFlags=1,256",
+                "UserFlags: 1,256 is not a list of up to 4 byte values (each 0 to 255) or flags such as A1,B3"},
+        BadCase{"exitinfo", "UserFlags=A9", "UserFlags: A9 is not a flag list (sets A to D, flags 1 to 8, such as A1,B3)"},
+        BadCase{"exitinfo", "UserFlags=A1,E2",
+                "UserFlags: A1,E2 is not a flag list (sets A to D, flags 1 to 8, such as A1,B3)"},
+        BadCase{"exitinfo", "UserLastTime=24:00", "UserLastTime: 24:00 is not a time (HH:MM)"},
+        BadCase{"exitinfo", "UserLastTime=9:30", "UserLastTime: 9:30 is not a time (HH:MM)"},
+        BadCase{"exitinfo", "UserLastTime=14:05:33", "UserLastTime: 14:05:33 is not a time (HH:MM)"},
+        BadCase{"exitinfo", "EventStartTime=12:60", "EventStartTime: 12:60 is not a time (HH:MM)"},
+        BadCase{"exitinfo", "timeofcreation=ab:cd", "TimeOfCreation: ab:cd is not a time (HH:MM)"},
+        BadCase{"exitinfo", "UserBirthDate=13-01-80", "UserBirthDate: 13-01-80 is not a date (MM-DD-YY)"},
+        BadCase{"exitinfo", "UserLastDate=02-29-97", "UserLastDate: 02-29-97 is not a date (MM-DD-YY)"},
+        BadCase{"exitinfo", "UserFirstDate=04-31-99", "UserFirstDate: 04-31-99 is not a date (MM-DD-YY)"},
+        BadCase{"exitinfo", "UserSubDate=00-10-99", "UserSubDate: 00-10-99 is not a date (MM-DD-YY)"},
+        BadCase{"exitinfo", "UserSubDate=1-2-03", "UserSubDate: 1-2-03 is not a date (MM-DD-YY)"},
+        BadCase{"exitinfo", "UserSubDate=01/02/03", "UserSubDate: 01/02/03 is not a date (MM-DD-YY)"},
+        BadCase{"exitinfo", "UserLastDate=\\x0A", "UserLastDate: \\x0A is not a date (MM-DD-YY)"},
+        BadCase{"exitinfo", "MenuStack.0=MAIN", "no entry MenuStack.0 in EXITINFO.BBS: MenuStack is numbered from 1 to 50"},
+        BadCase{"exitinfo", "MenuStack.51=MAIN",
+                "no entry MenuStack.51 in EXITINFO.BBS: MenuStack is numbered from 1 to 50"},
+        BadCase{"exitinfo", "MenuStack.0x2=MAIN",
+                "no entry MenuStack.0x2 in EXITINFO.BBS: MenuStack is numbered from 1 to 50"},
+        BadCase{"exitinfo", "Menustak.1=MAIN",
+                "unknown field 'Menustak.1' in EXITINFO.BBS (rafile fields exitinfo lists them)"},
+        BadCase{"config", "PagingStart.0=xx", "PagingStart.0: xx is not a time (HH:MM)"},
+        BadCase{"config", "pagingend.6=23:60", "PagingEnd.6: 23:60 is not a time (HH:MM)"},
+        BadCase{"config", "PagingStart.7=10:00",
+                "no entry PagingStart.7 in CONFIG.RA: PagingStart is numbered from 0 to 6"},
+        BadCase{"config", "StatusLineFore=300", "StatusLineFore: 300 is out of range 0 to 255"},
+        BadCase{"limits", "Level=70000", "Level: 70000 is out of range 0 to 65535"},
+        BadCase{"useron", "Line=-1", "Line: -1 is out of range 0 to 255"}),
     kovi::testing::NumberedCaseName());
 
 TEST(Assignment, TextIsCutToItsFieldAndLeavesTheNextFieldAlone) {

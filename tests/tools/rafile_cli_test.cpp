@@ -66,6 +66,27 @@ TEST_F(RafileCli, DorInfoHasThePortOnTheFourthLine) {
 TEST_F(RafileCli, PageStatHoldsTheValue) {
   ASSERT_EQ(Run({"pagestat", Path("PAGESTAT.RA"), "2"}), kExitOk);
   EXPECT_EQ(Contents("PAGESTAT.RA"), "2\r\n");
+  ASSERT_EQ(Run({"pagestat", Path("PAGESTAT.RA"), "0x3"}), kExitOk);
+  EXPECT_EQ(Contents("PAGESTAT.RA"), "3\r\n");
+}
+
+// A value the field cannot hold: the field, the value and what it takes; exit code 2 and
+// no file.
+TEST_F(RafileCli, ABadValueIsRefusedWithTheFieldAndItsRange) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"pagestat", "x", "rafile: pagestat: x is not a number (1 to 3)\n"},
+      {"pagestat", "4", "rafile: pagestat: 4 is out of range 1 to 3\n"},
+      {"config", "PagingStart.0=xx", "rafile: PagingStart.0: xx is not a time (HH:MM)\n"},
+      {"exitinfo", "UserLanguage=300", "rafile: UserLanguage: 300 is out of range 0 to 255\n"},
+      {"limits", "--record", "rafile: record 2: Level: 1e3 is not a number (0 to 65535)\n"},
+  };
+  for (const std::vector<std::string>& c : cases) {
+    std::vector<std::string> args = {c[0], Path("OUT"), c[1]};
+    if (c[0] == "limits") args.insert(args.end(), {"Level=1", "--record", "Level=1e3"});
+    EXPECT_EQ(Run(args), kExitUsage) << c[1];
+    EXPECT_EQ(err_.str(), c[2]);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "OUT")) << c[1];
+  }
 }
 
 TEST_F(RafileCli, RalFileFromArguments) {
@@ -78,6 +99,11 @@ TEST_F(RafileCli, FieldsListsNamesOffsetsAndNumberedEntries) {
   EXPECT_NE(out_.str().find("UserName                 241      text 35"), std::string::npos) << out_.str();
   EXPECT_NE(out_.str().find("MenuStack.1..50"), std::string::npos);
   EXPECT_NE(out_.str().find("flags such as A1,B3"), std::string::npos);
+  EXPECT_NE(out_.str().find("UserBirthDate            1137     text 8, a date MM-DD-YY"), std::string::npos);
+  ASSERT_EQ(Run({"fields", "config"}), kExitOk);
+  EXPECT_NE(out_.str().find("PagingEnd.0..6                    text 5 at 637 + 6 * N, N 0 = Sunday, a time HH:MM"),
+            std::string::npos)
+      << out_.str();
   ASSERT_EQ(Run({"fields", "dorinfo"}), kExitOk);
   EXPECT_NE(out_.str().find("UserCity"), std::string::npos);
 }

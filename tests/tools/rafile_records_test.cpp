@@ -72,9 +72,16 @@ TEST(LimitsFile, AFailureNamesTheRecord) {
 }
 
 // A value of the field's own kind that makes its first byte differ from the start value.
-std::string SomeValue(const kovi::FieldLayout& layout) {
+std::string SomeValue(const RecordKind& kind, const kovi::NamedField& field) {
+  const kovi::FieldLayout& layout = field.layout;
   switch (layout.kind) {
-    case kovi::FieldKind::Text: return std::string(layout.width + 3, 'z');
+    case kovi::FieldKind::Text:
+      switch (FormOf(kind, field.name)) {
+        case TextForm::Time: return "12:34";
+        case TextForm::Date: return "12-31-99";
+        case TextForm::Free: return std::string(layout.width + 3, 'z');
+      }
+      return "";
     case kovi::FieldKind::Bytes: return "255";
     case kovi::FieldKind::Integer:
     case kovi::FieldKind::Long: return "-1";
@@ -86,7 +93,7 @@ TEST(FieldTables, EveryFieldWritesInsideItsRecordAndOnlyItsOwnBytes) {
   for (const RecordKind& kind : RecordKinds()) {
     for (const kovi::NamedField& field : kind.fields) {
       ASSERT_LE(field.layout.offset + field.layout.width, kind.size) << kind.name << " " << field.name;
-      std::string assignment = std::string(field.name) + "=" + SomeValue(field.layout);
+      std::string assignment = std::string(field.name) + "=" + SomeValue(kind, field);
       std::vector<std::uint8_t> file = Build(kind.name, {"--record", assignment});
       std::vector<std::uint8_t> plain = Build(kind.name, {"--record"});
       ASSERT_EQ(file.size(), kind.size);
@@ -98,6 +105,30 @@ TEST(FieldTables, EveryFieldWritesInsideItsRecordAndOnlyItsOwnBytes) {
       }
     }
   }
+}
+
+// Each time or date names a text of the kind wide enough for exactly "HH:MM" or
+// "MM-DD-YY", so no misspelt name leaves a field unchecked.
+TEST(FieldTables, TimesAndDatesAreTextsOfTheirWidth) {
+  std::size_t found = 0;
+  for (const RecordKind& kind : RecordKinds()) {
+    for (const FormedText& text : kind.forms) {
+      const kovi::NamedField* field = nullptr;
+      for (const kovi::NamedField& named : kind.fields) {
+        if (named.name == text.name) field = &named;
+      }
+      ASSERT_NE(field, nullptr) << kind.name << " " << text.name;
+      EXPECT_EQ(field->layout.kind, kovi::FieldKind::Text) << text.name;
+      EXPECT_EQ(field->layout.width - 1, text.form == TextForm::Time ? 5u : 8u) << text.name;
+      EXPECT_EQ(FormOf(kind, field->name), text.form) << text.name;
+      ++found;
+    }
+    for (const TextFamily& family : kind.families) {
+      if (family.form != TextForm::Time) continue;
+      EXPECT_EQ(family.entry(family.first).capacity, 5u) << family.name;
+    }
+  }
+  EXPECT_EQ(found, 7u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "tests/tools/rafile_runner.h"
 #include "tools/rafile/cli.h"
 #include "tools/rafile/field_text.h"
+#include "tools/rafile/read_commands.h"
 #include "tools/rafile/value_text.h"
 
 namespace rafile {
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "UserElapsed=-12", "SystemCallCount=-2000000000", "UserCallCount=0x7FFFFFFF", "WantsChat=2",
                    "SysopNext=true", "MenuStack.1=MAIN", "MenuStack.50=LAST", "MenuStackTop=2",
                    "EmsiRequests=a=b"},
-                  {"BaudRate=38400", "UserName=Jo \\\\x41 \\xE9\\x01", "UserLocation=C:\\RA\\",
+                  {"BaudRate=38400", "UserName=Jo \\\\x41 \\xE9\\x01", "UserLocation=C:\\\\RA\\\\",
                    "UserFlags=A1,B3,D8", "UserElapsed=-12", "SystemCallCount=-2000000000",
                    "UserCallCount=2147483647", "WantsChat=2", "SysopNext=1", "MenuStack.1=MAIN",
                    "MenuStack.50=LAST", "UserHandle=", "EmsiRequests=a=b"}},
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"SystemPathField=C:\\RA\\", "PagingStart.0=10:00", "PagingEnd.6=23:00", "MultiNodeSystem=1",
                    "SysopFunctionKeys.10=X:\\\\SHARE\\\\", "StatusLineBack=7"},
                   {"ConfigVersion=512", "PagingStart.0=10:00", "PagingEnd.6=23:00", "MultiNodeSystem=1",
-                   "SysopFunctionKeys.10=X:\\SHARE\\"}},
+                   "SysopFunctionKeys.10=X:\\\\SHARE\\\\"}},
         RoundTrip{"Modem", "modem", "MODEM.RA", {"SendBreak=1", "ErrorFreeSuffix=/ARQ"}, {"ErrorFreeSuffix=/ARQ"}},
         RoundTrip{"Limits",
                   "limits",
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "language",
                   "LANGUAGE.RA",
                   {"--record", "Name=English", "RalFile=C:\\RA\\ENGLISH.RAL"},
-                  {"--record", "Name=English", "RalFile=C:\\RA\\ENGLISH.RAL", "LanguageDisplayDir="}}),
+                  {"--record", "Name=English", "RalFile=C:\\\\RA\\\\ENGLISH.RAL", "LanguageDisplayDir="}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RafileRead, TheKindCanBeGivenAndIsToldFromTheNameInAnyCase) {
@@ -141,23 +143,112 @@ TEST_F(RafileRead, DiffNamesEachChangedFieldWithItsRecord) {
   EXPECT_EQ(out_.str(), "UserFlags: A1 -> B1\nMenuStack.2: NEWUSER -> \nMenuStack.3:  -> MAIN\n");
 }
 
-TEST_F(RafileRead, DiffCountsBytesNoFieldNames) {
+// Two records differ when their bytes do, whether or not the values read differently.
+TEST_F(RafileRead, DiffComparesBytesNotTheShownValues) {
   ASSERT_EQ(Run({"config", Path("CONFIG.RA")}), kExitOk);
   std::string changed = Contents("CONFIG.RA");
   changed[3000] = 1;  // no named field lies there
   changed[3001] = 1;
   std::ofstream(dir_ / "changed", std::ios::binary) << changed;
-  EXPECT_EQ(Run({"diff", Path("CONFIG.RA"), Path("changed")}), 1);
+  EXPECT_EQ(Run({"diff", Path("CONFIG.RA"), Path("changed")}), kExitDiffers);
   EXPECT_EQ(out_.str(), "2 byte(s) outside the named fields, the first at offset 3000\n");
+
+  ASSERT_EQ(Run({"exitinfo", Path("EXITINFO.BBS"), "UserName=Old", "UserHandle=" + std::string(35, 'h')}), kExitOk);
+  std::string odd = Contents("EXITINFO.BBS");
+  odd[241 + 4] = 'x';           // after the length of UserName
+  odd[507] = 40;                // UserHandle's length byte beyond its 35 characters
+  odd[1320 + 2 * 9 + 1] = 'M';  // MenuStack.3, empty, with a byte after its length
+  std::ofstream(dir_ / "odd", std::ios::binary) << odd;
+  EXPECT_EQ(Run({"diff", Path("EXITINFO.BBS"), Path("odd")}), kExitDiffers);
+  const std::string handle(35, 'h');
+  EXPECT_EQ(out_.str(), "UserName: Old -> Old (the same value, but 1 byte(s) differ, the first at offset 245)\n"
+                        "UserHandle: " + handle + " -> " + handle +
+                            " (the same value, but 1 byte(s) differ, the first at offset 507)\n"
+                            "MenuStack.3:  ->  (the same value, but 1 byte(s) differ, the first at offset 1339)\n");
 }
 
-TEST(TextEscapes, EveryByteStringComesBackThroughUnescape) {
-  for (std::string bytes : {std::string("plain"), std::string("C:\\RA\\"), std::string("\\\\"), std::string("\\x41"),
-                            std::string("\\\\x41\\"), std::string("a\\xZZ"), std::string("\0\n\x7F\xFF", 4),
-                            std::string("x\\")}) {
-    EXPECT_EQ(Unescape(EscapeText(bytes)), bytes) << EscapeText(bytes);
+struct Reading {
+  std::string_view text;  // as given to the writer
+  std::string bytes;      // what it stands for
+};
+
+// Read from left to right: "\\" first, then "\x" and two hexadecimal digits, and any
+// other backslash stands for itself.
+TEST(TextEscapes, TheWriterReadsEachFormOneWay) {
+  const Reading readings[] = {
+      {"C:\\RA\\", "C:\\RA\\"},
+      {"C:\\\\RA\\\\", "C:\\RA\\"},
+      {"C:\\\\x8E", "C:\\x8E"},
+      {"C:\\x8E", "C:\x8E"},
+      {"C:\\\\\\x8ERGER", "C:\\\x8ERGER"},
+      {"\\x8e\\x00", std::string("\x8E\0", 2)},
+      {"\\X41", "\\X41"},
+      {"\\x4", "\\x4"},
+      {"\\xZZ", "\\xZZ"},
+      {"\\\\\\", "\\\\"},
+      {"x\\", "x\\"},
+  };
+  for (const Reading& r : readings) EXPECT_EQ(Unescape(r.text), r.bytes) << r.text;
+}
+
+// A shown text is printable ASCII in which every backslash begins "\\" or "\xHH".
+void ExpectUnambiguous(const std::string& shown) {
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    auto c = static_cast<unsigned char>(shown[i]);
+    ASSERT_TRUE(c >= 0x20 && c < 0x7F) << shown;
+    if (c != '\\') continue;
+    ASSERT_LT(i + 1, shown.size()) << shown;
+    if (shown[i + 1] == '\\') {
+      ++i;
+      continue;
+    }
+    ASSERT_LT(i + 3, shown.size()) << shown;
+    ASSERT_EQ(shown[i + 1], 'x') << shown;
+    ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(shown[i + 2])) &&
+                std::isxdigit(static_cast<unsigned char>(shown[i + 3])))
+        << shown;
+    i += 3;
   }
-  EXPECT_EQ(EscapeText("C:\\RA\\"), "C:\\RA\\");
+}
+
+TEST(TextEscapes, EveryByteStringIsShownOneWayAndComesBack) {
+  EXPECT_EQ(EscapeText("C:\\RA\\"), "C:\\\\RA\\\\");
+  EXPECT_EQ(EscapeText("C:\\x8ERGER"), "C:\\\\x8ERGER");
+  EXPECT_EQ(EscapeText("C:\\\x8ERGER"), "C:\\\\\\x8ERGER");
+  EXPECT_EQ(EscapeText(std::string("\0\n\x7F\xFF ~", 6)), "\\x00\\x0A\\x7F\\xFF ~");
+  // Every text of one or two bytes, and every text of three of the bytes that take part
+  // in escapes.
+  std::vector<std::string> texts;
+  for (int a = 0; a < 256; ++a) {
+    texts.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  const std::string parts("\\xX8Ee0\x8E\x7F", 9);
+  for (char a : parts) {
+    for (char b : parts) {
+      for (char c : parts) texts.push_back({a, b, c});
+    }
+  }
+  for (const std::string& bytes : texts) {
+    std::string shown = EscapeText(bytes);
+    ExpectUnambiguous(shown);
+    ASSERT_EQ(Unescape(shown), bytes) << shown;
+  }
+}
+
+// A path with a backslash before the byte 0x8E and the text "C:\x8ERGER" are two files,
+// shown as two values, and diff tells them apart.
+TEST_F(RafileRead, TextsThatDifferInAByteAreShownDifferentlyAndDiffer) {
+  ASSERT_EQ(Run({"exitinfo", Path("byte"), "UserName=C:\\\\\\x8ERGER"}), kExitOk) << err_.str();
+  ASSERT_EQ(Run({"exitinfo", Path("text"), "UserName=C:\\\\x8ERGER"}), kExitOk) << err_.str();
+  ASSERT_EQ(Contents("byte").substr(241, 9), "\x08" "C:\\\x8ERGER");
+  ASSERT_EQ(Contents("text").substr(241, 11), "\x0A" "C:\\x8ERGER");
+  ASSERT_EQ(Run({"show", Path("byte"), "exitinfo"}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("\nUserName=C:\\\\\\x8ERGER\n"), std::string::npos) << out_.str();
+  ASSERT_EQ(Run({"show", Path("text"), "exitinfo"}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("\nUserName=C:\\\\x8ERGER\n"), std::string::npos) << out_.str();
+  EXPECT_EQ(Run({"diff", Path("byte"), Path("text"), "exitinfo"}), kExitDiffers);
+  EXPECT_EQ(out_.str(), "UserName: C:\\\\\\x8ERGER -> C:\\\\x8ERGER\n");
 }
 
 }  // namespace

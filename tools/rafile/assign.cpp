@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "tools/rafile/field_text.h"
 #include "tools/rafile/flag_list.h"
+#include "tools/rafile/value_check.h"
 #include "tools/rafile/value_text.h"
 
 namespace rafile {
@@ -11,6 +13,14 @@ namespace {
 
 using kovi::FieldKind;
 using kovi::FieldLayout;
+
+// The field an assignment names, under the name the tables give it.
+struct Target {
+  std::string name;
+  FieldLayout layout;
+  TextForm form = TextForm::Free;
+  bool flag_set = false;
+};
 
 struct NumberRange {
   std::int64_t low;
@@ -26,57 +36,62 @@ NumberRange RangeOf(FieldKind kind) {
   }
 }
 
-std::string BadValue(std::string_view name, std::string_view value, std::string_view wanted) {
-  return "bad value '" + std::string(value) + "' for " + std::string(name) + ": " + std::string(wanted);
-}
-
 // Numbers are stored little-endian over the field's width; a negative number as its
 // two's complement.
-Failure SetNumber(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
-                  std::string_view value) {
-  NumberRange range = RangeOf(field.kind);
-  std::optional<std::int64_t> number = ParseNumber(value, range.low, range.high);
-  if (!number) {
-    return BadValue(name, value, "a number from " + std::to_string(range.low) + " to " +
-                                     std::to_string(range.high) + " is needed");
-  }
-  auto bits = static_cast<std::uint32_t>(*number);
-  for (std::size_t i = 0; i < field.width; ++i) {
-    record[field.offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+Failure SetNumber(const Target& target, std::span<std::uint8_t> record, std::string_view value) {
+  NumberRange range = RangeOf(target.layout.kind);
+  std::int64_t number = 0;
+  if (Failure failed = CheckNumber(target.name, value, range.low, range.high, number)) return failed;
+  auto bits = static_cast<std::uint32_t>(number);
+  for (std::size_t i = 0; i < target.layout.width; ++i) {
+    record[target.layout.offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
   }
   return std::nullopt;
 }
 
-Failure SetSwitch(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
-                  std::string_view value) {
+Failure SetSwitch(const Target& target, std::span<std::uint8_t> record, std::string_view value) {
   // A switch is one byte: other byte values than 0 and 1 are taken as they are, so that
   // a record shown with odd bytes is written back the same.
-  std::optional<bool> on = ParseSwitch(value);
-  std::optional<std::int64_t> byte = on ? std::optional<std::int64_t>(*on ? 1 : 0) : ParseNumber(value, 0, 0xFF);
-  if (!byte) return BadValue(name, value, "0, 1, true or false (or a byte value) is needed");
-  record[field.offset] = static_cast<std::uint8_t>(*byte);
+  std::int64_t byte = 0;
+  if (std::optional<bool> on = ParseSwitch(value)) {
+    byte = *on ? 1 : 0;
+  } else if (!ReadNumber(value)) {
+    return NotA(target.name, value, "a boolean (0, 1, true or false, or a byte value 0 to 255)");
+  } else if (Failure failed = CheckNumber(target.name, value, 0, 0xFF, byte)) {
+    return failed;
+  }
+  record[target.layout.offset] = static_cast<std::uint8_t>(byte);
   return std::nullopt;
 }
 
 // A text is cut to the field; the bytes after it are cleared, so that a record written
-// from zeros holds nothing but what was given.
-void SetText(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view value) {
+// from zeros holds nothing but what was given. A time or a date is that or nothing.
+Failure SetText(const Target& target, std::span<std::uint8_t> record, std::string_view value) {
   std::string bytes = Unescape(value);
+  if (target.form == TextForm::Time && !bytes.empty() && !IsTime(bytes)) {
+    return NotA(target.name, bytes, "a time (HH:MM)");
+  }
+  if (target.form == TextForm::Date && !bytes.empty() && !IsDate(bytes)) {
+    return NotA(target.name, bytes, "a date (MM-DD-YY)");
+  }
+  const FieldLayout& field = target.layout;
   std::size_t capacity = field.width - 1;
   std::size_t length = std::min(bytes.size(), capacity);
   record[field.offset] = static_cast<std::uint8_t>(length);
   for (std::size_t i = 0; i < capacity; ++i) {
     record[field.offset + 1 + i] = i < length ? static_cast<std::uint8_t>(bytes[i]) : 0;
   }
+  return std::nullopt;
 }
 
 // Raw bytes are given as numbers from the field's start; the rest of the field is cleared.
-Failure SetBytes(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
-                 std::string_view value) {
+Failure SetBytes(const Target& target, std::span<std::uint8_t> record, std::string_view value) {
+  const FieldLayout& field = target.layout;
   std::optional<std::vector<std::uint8_t>> bytes = ParseByteList(value);
   if (!bytes || bytes->size() > field.width) {
-    return BadValue(name, value,
-                    "up to " + std::to_string(field.width) + " byte values (0 to 255) are needed");
+    std::string wanted = "a list of up to " + std::to_string(field.width) + " byte values (each 0 to 255)";
+    if (target.flag_set) wanted += " or flags such as A1,B3";
+    return NotA(target.name, value, wanted);
   }
   for (std::size_t i = 0; i < field.width; ++i) {
     record[field.offset + i] = i < bytes->size() ? (*bytes)[i] : 0;
@@ -84,32 +99,31 @@ Failure SetBytes(const FieldLayout& field, std::span<std::uint8_t> record, std::
   return std::nullopt;
 }
 
-Failure SetFlagSets(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
-                    std::string_view value) {
+Failure SetFlagSets(const Target& target, std::span<std::uint8_t> record, std::string_view value) {
   std::optional<FlagSets> sets = ParseFlagList(value);
-  if (!sets) return BadValue(name, value, "flags such as A1,B3 (sets A to D, flags 1 to 8) are needed");
-  for (std::size_t i = 0; i < sets->size(); ++i) record[field.offset + i] = (*sets)[i];
+  if (!sets) return NotA(target.name, value, "a flag list (sets A to D, flags 1 to 8, such as A1,B3)");
+  for (std::size_t i = 0; i < sets->size(); ++i) record[target.layout.offset + i] = (*sets)[i];
   return std::nullopt;
 }
 
 bool IsFlagSet(const RecordKind& kind, std::string_view name) {
   for (std::string_view flag_set : kind.flag_sets) {
-    if (SameName(flag_set, name)) return true;
+    if (flag_set == name) return true;
   }
   return false;
 }
 
-// A numbered entry Name.N of one of the kind's text tables.
-std::optional<kovi::FieldLayout> FindFamilyEntry(const RecordKind& kind, std::string_view name,
-                                               std::string& problem) {
+// A numbered entry Name.N of one of the kind's text tables, N in decimal.
+std::optional<Target> FindFamilyEntry(const RecordKind& kind, std::string_view name, std::string& problem) {
   std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   for (const TextFamily& family : kind.families) {
     if (!SameName(family.name, name.substr(0, dot))) continue;
-    std::optional<std::int64_t> n = ParseNumber(name.substr(dot + 1), static_cast<std::int64_t>(family.first),
-                                                static_cast<std::int64_t>(family.last));
-    if (n) return family.entry(static_cast<std::size_t>(*n)).Layout();
-    problem = "no entry " + std::string(name) + " in " + std::string(kind.file) + ": " +
+    std::optional<std::size_t> n = ParseDecimal(name.substr(dot + 1), family.last);
+    if (n && *n >= family.first) {
+      return Target{std::string(family.name) + "." + std::to_string(*n), family.entry(*n).Layout(), family.form};
+    }
+    problem = "no entry " + EscapeText(name) + " in " + std::string(kind.file) + ": " +
               std::string(family.name) + " is numbered from " + std::to_string(family.first) + " to " +
               std::to_string(family.last);
     return std::nullopt;
@@ -117,44 +131,43 @@ std::optional<kovi::FieldLayout> FindFamilyEntry(const RecordKind& kind, std::st
   return std::nullopt;
 }
 
-std::optional<kovi::FieldLayout> FindField(const RecordKind& kind, std::string_view name, std::string& problem) {
+std::optional<Target> FindField(const RecordKind& kind, std::string_view name, std::string& problem) {
   for (const kovi::NamedField& field : kind.fields) {
-    if (SameName(field.name, name)) return field.layout;
+    if (SameName(field.name, name)) {
+      return Target{std::string(field.name), field.layout, FormOf(kind, field.name), IsFlagSet(kind, field.name)};
+    }
   }
-  std::optional<kovi::FieldLayout> entry = FindFamilyEntry(kind, name, problem);
+  std::optional<Target> entry = FindFamilyEntry(kind, name, problem);
   if (!entry && problem.empty()) {
-    problem = "unknown field '" + std::string(name) + "' in " + std::string(kind.file) +
+    problem = "unknown field '" + EscapeText(name) + "' in " + std::string(kind.file) +
               " (rafile fields " + std::string(kind.name) + " lists them)";
   }
   return entry;
 }
 
-}  // namespace
-
-Failure SetFieldValue(const FieldLayout& field, std::span<std::uint8_t> record, std::string_view name,
-                      std::string_view value) {
-  switch (field.kind) {
-    case FieldKind::Bool: return SetSwitch(field, record, name, value);
-    case FieldKind::Text: SetText(field, record, value); return std::nullopt;
-    case FieldKind::Bytes: return SetBytes(field, record, name, value);
-    default: return SetNumber(field, record, name, value);
+Failure SetFieldValue(const Target& target, std::span<std::uint8_t> record, std::string_view value) {
+  switch (target.layout.kind) {
+    case FieldKind::Bool: return SetSwitch(target, record, value);
+    case FieldKind::Text: return SetText(target, record, value);
+    case FieldKind::Bytes:
+      if (target.flag_set && LooksLikeFlagList(value)) return SetFlagSets(target, record, value);
+      return SetBytes(target, record, value);
+    default: return SetNumber(target, record, value);
   }
 }
+
+}  // namespace
 
 Failure ApplyAssignment(const RecordKind& kind, std::span<std::uint8_t> record, std::string_view assignment) {
   std::size_t equals = assignment.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    return "expected Name=Value, got '" + std::string(assignment) + "'";
+    return "expected Name=Value, got '" + EscapeText(assignment) + "'";
   }
   std::string_view name = assignment.substr(0, equals);
-  std::string_view value = assignment.substr(equals + 1);
   std::string problem;
-  std::optional<FieldLayout> field = FindField(kind, name, problem);
-  if (!field) return problem;
-  if (field->kind == FieldKind::Bytes && IsFlagSet(kind, name) && LooksLikeFlagList(value)) {
-    return SetFlagSets(*field, record, name, value);
-  }
-  return SetFieldValue(*field, record, name, value);
+  std::optional<Target> target = FindField(kind, name, problem);
+  if (!target) return problem;
+  return SetFieldValue(*target, record, assignment.substr(equals + 1));
 }
 
 }  // namespace rafile

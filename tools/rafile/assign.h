@@ -1,6 +1,8 @@
 // One "Name=Value" assignment applied to a record image: the name picks a field of the
-// record kind (case does not matter), a numbered entry such as MenuStack.2, and the
-// value is read by the field's type.
+// record kind (case does not matter) or a numbered entry such as MenuStack.2, and the
+// value is read by the field's type. A value the field cannot hold (a number out of its
+// range, a time or date not in its form, an unknown flag) is refused with a message that
+// begins with the field's name, and the record is left as it was.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +16,5 @@ namespace rafile {
 
 Failure ApplyAssignment(const RecordKind& kind, std::span<std::uint8_t> record,
                         std::string_view assignment);
-
-// Writes a value into one field; `name` only goes into the message.
-Failure SetFieldValue(const kovi::FieldLayout& field, std::span<std::uint8_t> record,
-                      std::string_view name, std::string_view value);
 
 }  // namespace rafile

@@ -45,7 +45,9 @@ Failure WriteDorInfo(platform::FileCalls& calls, const std::string& path, Args v
 
 Failure WritePageStat(platform::FileCalls& calls, const std::string& path, Args values) {
   if (values.size() != 1) return "pagestat needs exactly one value (1 hours, 2 not available, 3 available)";
-  return WriteWholeFile(calls, path, BuildPageStat(values[0]));
+  std::string file;
+  if (Failure failed = BuildPageStat(values[0], file)) return failed;
+  return WriteWholeFile(calls, path, file);
 }
 
 // Commands that write a file other than a record file.

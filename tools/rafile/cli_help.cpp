@@ -23,12 +23,17 @@ Record files, values as Name=Value:
 
   Each --record starts the next record; an empty one is a record of zeros.
   Names are those of "rafile fields", in any case. Later assignments win.
-  Values by type:
+  Values by type (a value out of its field's range is an error that names the field):
     byte, word, integer, long   decimal, or hexadecimal after 0x; a sign for integer
-                                and long; out of range is an error
-    boolean                     0, 1, true or false
-    text N                      cut to N characters; \xNN is the byte NN, \\ one
-                                backslash, any other backslash stays (C:\RA\ as is)
+                                and long
+    boolean                     0, 1, true or false (another byte value is kept)
+    text N                      cut to N characters. Read from left to right: \\ is
+                                one backslash, \xHH the byte HH (two hexadecimal
+                                digits), any other backslash itself. So C:\RA\ stays
+                                as it is, C:\\x8E is C:\ and the text x8E, and C:\x8E
+                                ends in the byte 8E
+    time, date                  HH:MM from 00:00 to 23:59, MM-DD-YY with a day of
+                                that month, or empty (rafile fields names them)
     N bytes                     byte values separated by commas or blanks, from the
                                 field's start; the rest of the field is cleared
     UserFlags                   also flags such as A1,B3 or A1B3 (sets A-D, flags 1-8)
@@ -50,11 +55,14 @@ Reading record files back (the kind from the file's name, or given):
   rafile show FILE [KIND]               every named field, Name=Value a line, in the
                                         form the writer takes; "--record" starts each
                                         record of a file of several; empty numbered
-                                        entries are left out. To write a file back:
+                                        entries are left out. A text shows each
+                                        backslash as \\ and each byte outside
+                                        printable ASCII as \xHH, so that it has one
+                                        reading. To write a file back:
                                           mapfile -t v < <(rafile show EXITINFO.BBS)
                                           rafile exitinfo COPY.BBS "${v[@]}"
-  rafile diff A B [KIND]                the fields that differ, "Name: OLD -> NEW" a
-                                        line (values as show prints them), with
+  rafile diff A B [KIND]                the fields whose bytes differ, "Name: OLD ->
+                                        NEW" a line (values as show prints them), with
                                         "record N, " before the name in a file of
                                         several records; exit code 0 when none
                                         differs, 1 when some do

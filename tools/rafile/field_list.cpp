@@ -7,6 +7,15 @@
 namespace rafile {
 namespace {
 
+std::string FormText(TextForm form) {
+  switch (form) {
+    case TextForm::Time: return ", a time HH:MM";
+    case TextForm::Date: return ", a date MM-DD-YY";
+    case TextForm::Free: break;
+  }
+  return "";
+}
+
 std::string TypeOf(const kovi::FieldLayout& layout) {
   switch (layout.kind) {
     case kovi::FieldKind::Byte: return "byte";
@@ -34,7 +43,7 @@ std::string ListFields(const RecordKind& kind) {
                     (kind.many ? ", several records" : "") + ":\n";
   out += Row("Field", "Offset", "Type");
   for (const kovi::NamedField& field : kind.fields) {
-    std::string type = TypeOf(field.layout);
+    std::string type = TypeOf(field.layout) + FormText(FormOf(kind, field.name));
     for (std::string_view flag_set : kind.flag_sets) {
       if (flag_set == field.name) type += ", or flags such as A1,B3";
     }
@@ -43,7 +52,7 @@ std::string ListFields(const RecordKind& kind) {
   for (const TextFamily& family : kind.families) {
     std::string name = std::string(family.name) + "." + std::to_string(family.first) + ".." +
                        std::to_string(family.last);
-    out += Row(name, "", family.layout);
+    out += Row(name, "", std::string(family.layout) + FormText(family.form));
   }
   for (std::string_view start : kind.start) out += "Starts with " + std::string(start) + "\n";
   return out;

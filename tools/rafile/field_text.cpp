@@ -43,17 +43,16 @@ std::string ByteListText(std::span<const std::uint8_t> bytes) {
 
 std::string EscapeText(std::string_view bytes) {
   std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    bool escape_follows = i + 1 < bytes.size() && (bytes[i + 1] == '\\' || bytes[i + 1] == 'x');
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
     if (byte == '\\') {
-      text += escape_follows ? "\\\\" : "\\";
+      text += "\\\\";
     } else if (byte < 0x20 || byte >= 0x7F) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", byte);
       text += hex;
     } else {
-      text += static_cast<char>(byte);
+      text += c;
     }
   }
   return text;

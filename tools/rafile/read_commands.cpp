@@ -55,52 +55,12 @@ Failure Load(platform::FileCalls& calls, const RecordKind& kind, std::string_vie
   return SplitRecords(kind, path, file.bytes, file.records);
 }
 
-std::string ValueOf(const std::vector<ShownField>& fields, const std::string& name) {
-  for (const ShownField& field : fields) {
-    if (field.name == name) return field.value;
-  }
-  return "";  // an empty numbered entry, which show leaves out
-}
-
-// The names of both records in order: those of `a`, then those only `b` shows.
-std::vector<std::string> BothNames(const std::vector<ShownField>& a, const std::vector<ShownField>& b) {
-  std::vector<std::string> names;
-  for (const ShownField& field : a) names.push_back(field.name);
-  for (const ShownField& field : b) {
-    bool known = false;
-    for (const ShownField& seen : a) known = known || seen.name == field.name;
-    if (!known) names.push_back(field.name);
-  }
-  return names;
-}
-
-// Bytes no named field covers are compared too, so that no difference goes unmentioned.
-void DiffUnnamed(const RecordKind& kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
-                 const std::string& where, std::ostream& out, bool& differs) {
-  std::vector<bool> named = NamedBytes(kind);
-  std::size_t count = 0;
-  std::size_t first = 0;
-  for (std::size_t i = 0; i < kind.size; ++i) {
-    if (named[i] || a[i] == b[i]) continue;
-    if (count++ == 0) first = i;
-  }
-  if (count == 0) return;
-  differs = true;
-  out << where << count << " byte(s) outside the named fields, the first at offset " << first << "\n";
-}
-
 void DiffRecord(const RecordKind& kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
                 const std::string& where, std::ostream& out, bool& differs) {
-  std::vector<ShownField> shown_a = ShowRecord(kind, a);
-  std::vector<ShownField> shown_b = ShowRecord(kind, b);
-  for (const std::string& name : BothNames(shown_a, shown_b)) {
-    std::string old_value = ValueOf(shown_a, name);
-    std::string new_value = ValueOf(shown_b, name);
-    if (old_value == new_value) continue;
+  for (const std::string& line : RecordDifferences(kind, a, b)) {
     differs = true;
-    out << where << name << ": " << old_value << " -> " << new_value << "\n";
+    out << where << line << "\n";
   }
-  DiffUnnamed(kind, a, b, where, out, differs);
 }
 
 std::string RecordPrefix(const RecordKind& kind, std::size_t index) {

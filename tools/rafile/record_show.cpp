@@ -20,12 +20,57 @@ bool IsFlagSet(const RecordKind& kind, std::string_view name) {
   return false;
 }
 
-void ShowFamily(const TextFamily& family, std::span<const std::uint8_t> record, std::vector<ShownField>& shown) {
+// Every entry of a table, empty ones included when `all`.
+void ShowFamily(const TextFamily& family, std::span<const std::uint8_t> record, bool all,
+                std::vector<ShownField>& shown) {
   for (std::size_t n = family.first; n <= family.last; ++n) {
     kovi::FieldLayout entry = family.entry(n).Layout();
-    if (record[entry.offset] == 0) continue;
-    shown.push_back({std::string(family.name) + "." + std::to_string(n), FieldValueText(entry, record, false)});
+    if (!all && record[entry.offset] == 0) continue;
+    shown.push_back(
+        {std::string(family.name) + "." + std::to_string(n), FieldValueText(entry, record, false), entry});
   }
+}
+
+std::vector<ShownField> RecordFields(const RecordKind& kind, std::span<const std::uint8_t> record, bool all) {
+  std::vector<ShownField> shown;
+  for (const kovi::NamedField& field : kind.fields) {
+    if (const TextFamily* family = FamilyNamed(kind, field.name)) {
+      ShowFamily(*family, record, all, shown);
+      continue;
+    }
+    shown.push_back({std::string(field.name), FieldValueText(field.layout, record, IsFlagSet(kind, field.name)),
+                     field.layout});
+  }
+  return shown;
+}
+
+struct ByteDifference {
+  std::size_t count = 0;
+  std::size_t first = 0;
+};
+
+// The bytes from `offset` on, `width` of them, that differ, and where the first lies.
+ByteDifference CompareBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, std::size_t offset,
+                            std::size_t width, const std::vector<bool>* skip) {
+  ByteDifference found;
+  for (std::size_t i = offset; i < offset + width; ++i) {
+    if ((skip && (*skip)[i]) || a[i] == b[i]) continue;
+    if (found.count++ == 0) found.first = i;
+  }
+  return found;
+}
+
+std::string Where(const ByteDifference& d) {
+  return std::to_string(d.count) + " byte(s) differ, the first at offset " + std::to_string(d.first);
+}
+
+// Whether a byte of the record lies in any named field.
+std::vector<bool> NamedBytes(const RecordKind& kind) {
+  std::vector<bool> named(kind.size, false);
+  for (const kovi::NamedField& field : kind.fields) {
+    for (std::size_t i = 0; i < field.layout.width; ++i) named[field.layout.offset + i] = true;
+  }
+  return named;
 }
 
 std::string_view BaseName(std::string_view path) {
@@ -36,23 +81,29 @@ std::string_view BaseName(std::string_view path) {
 }  // namespace
 
 std::vector<ShownField> ShowRecord(const RecordKind& kind, std::span<const std::uint8_t> record) {
-  std::vector<ShownField> shown;
-  for (const kovi::NamedField& field : kind.fields) {
-    if (const TextFamily* family = FamilyNamed(kind, field.name)) {
-      ShowFamily(*family, record, shown);
-      continue;
-    }
-    shown.push_back({std::string(field.name), FieldValueText(field.layout, record, IsFlagSet(kind, field.name))});
-  }
-  return shown;
+  return RecordFields(kind, record, false);
 }
 
-std::vector<bool> NamedBytes(const RecordKind& kind) {
-  std::vector<bool> named(kind.size, false);
-  for (const kovi::NamedField& field : kind.fields) {
-    for (std::size_t i = 0; i < field.layout.width; ++i) named[field.layout.offset + i] = true;
+std::vector<std::string> RecordDifferences(const RecordKind& kind, std::span<const std::uint8_t> a,
+                                           std::span<const std::uint8_t> b) {
+  std::vector<std::string> lines;
+  std::vector<ShownField> fields_a = RecordFields(kind, a, true);
+  std::vector<ShownField> fields_b = RecordFields(kind, b, true);
+  for (std::size_t i = 0; i < fields_a.size(); ++i) {
+    const kovi::FieldLayout& layout = fields_a[i].layout;
+    ByteDifference d = CompareBytes(a, b, layout.offset, layout.width, nullptr);
+    if (d.count == 0) continue;
+    std::string line = fields_a[i].name + ": " + fields_a[i].value + " -> " + fields_b[i].value;
+    if (fields_a[i].value == fields_b[i].value) line += " (the same value, but " + Where(d) + ")";
+    lines.push_back(line);
   }
-  return named;
+  std::vector<bool> named = NamedBytes(kind);
+  ByteDifference d = CompareBytes(a, b, 0, kind.size, &named);
+  if (d.count > 0) {
+    lines.push_back(std::to_string(d.count) + " byte(s) outside the named fields, the first at offset " +
+                    std::to_string(d.first));
+  }
+  return lines;
 }
 
 const RecordKind* KindOfFileName(std::string_view path) {

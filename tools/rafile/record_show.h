@@ -18,12 +18,18 @@ namespace rafile {
 struct ShownField {
   std::string name;
   std::string value;
+  kovi::FieldLayout layout;  // the bytes the value is read from
 };
 
 std::vector<ShownField> ShowRecord(const RecordKind& kind, std::span<const std::uint8_t> record);
 
-// Whether a byte of the record lies in any named field.
-std::vector<bool> NamedBytes(const RecordKind& kind);
+// The lines of "rafile diff" for two records of the kind, "Name: OLD -> NEW" each, in
+// table order: a field differs when its bytes do, and its values are shown as show
+// prints them (an empty numbered entry as nothing). Where the two values read the same
+// although the bytes differ (bytes after a text's length), the line says how many bytes
+// differ and where. Bytes no named field covers are counted in a last line.
+std::vector<std::string> RecordDifferences(const RecordKind& kind, std::span<const std::uint8_t> a,
+                                           std::span<const std::uint8_t> b);
 
 // The kind whose file name (EXITINFO.BBS, Config.RA, ...) the path ends in, any case.
 const RecordKind* KindOfFileName(std::string_view path);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "tools/rafile/value_check.h"
 #include "tools/rafile/value_text.h"
 
 namespace rafile {
@@ -68,6 +69,11 @@ Failure BuildDorInfo(std::string_view port, std::span<const std::string_view> as
   return std::nullopt;
 }
 
-std::string BuildPageStat(std::string_view value) { return std::string(value) + std::string(kLineEnd); }
+Failure BuildPageStat(std::string_view value, std::string& file) {
+  std::int64_t status = 0;
+  if (Failure failed = CheckNumber("pagestat", value, 1, 3, status)) return failed;
+  file = std::to_string(status) + std::string(kLineEnd);
+  return std::nullopt;
+}
 
 }  // namespace rafile

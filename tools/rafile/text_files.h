@@ -24,7 +24,8 @@ std::span<const DorInfoLine> DorInfoLines();  // in file order, line 4 left out
 Failure BuildDorInfo(std::string_view port, std::span<const std::string_view> assignments,
                      std::string& file);
 
-// The first line holds the value exactly as given.
-std::string BuildPageStat(std::string_view value);
+// The first line holds the switch, 1 (follow the paging hours), 2 (sysop not available)
+// or 3 (available), in decimal as the door writes it; any other value is refused.
+Failure BuildPageStat(std::string_view value, std::string& file);
 
 }  // namespace rafile

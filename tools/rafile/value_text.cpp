@@ -34,7 +34,7 @@ bool StartsWithHexMark(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int64_t> ParseNumber(std::string_view text, std::int64_t low, std::int64_t high) {
+std::optional<std::int64_t> ReadNumber(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';
@@ -43,9 +43,19 @@ std::optional<std::int64_t> ParseNumber(std::string_view text, std::int64_t low,
   std::optional<std::int64_t> value =
       StartsWithHexMark(text) ? ParseDigits(text.substr(2), 16) : ParseDigits(text, 10);
   if (!value) return std::nullopt;
-  std::int64_t signed_value = negative ? -*value : *value;
-  if (signed_value < low || signed_value > high) return std::nullopt;
-  return signed_value;
+  return negative ? -*value : *value;
+}
+
+std::optional<std::int64_t> ParseNumber(std::string_view text, std::int64_t low, std::int64_t high) {
+  std::optional<std::int64_t> value = ReadNumber(text);
+  if (!value || *value < low || *value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<std::size_t> ParseDecimal(std::string_view text, std::size_t high) {
+  std::optional<std::int64_t> value = ParseDigits(text, 10);
+  if (!value || static_cast<std::uint64_t>(*value) > high) return std::nullopt;
+  return static_cast<std::size_t>(*value);
 }
 
 std::optional<bool> ParseSwitch(std::string_view text) {
