@@ -1,7 +1,7 @@
 // What norvel-view draws for the messages a console server sends, in-process: whatever a
 // server puts in a frame, program output or a refusal, the terminal gets only what the
 // renderer draws for a grid (glyphs, colours, cursor moves), never a byte of the
-// server's as it came.
+// server's as it came; and whom the viewer trusts to serve it.
 #include "tools/viewer/viewer_screen.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +10,13 @@
 
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/real/console_frame.h"
 #include "tests/harness/terminal_bytes.h"
 #include "tests/harness/test_seed.h"
+#include "tools/viewer/server_trust.h"
 
 namespace {
 
@@ -138,6 +140,37 @@ TEST(ViewerScreen, RandomMessagesDrawOnlyWhatTheRendererDraws) {
     drawn += screen.Take(Message(tag, body), {static_cast<int>(random() % 30), static_cast<int>(random() % 90)});
   }
   EXPECT_EQ(ForeignTerminalBytes(drawn), "") << "seed " << *seed << " (KOVI_SEED runs it again)";
+}
+
+TEST(ViewerTrust, TrustsItsOwnUserAndTheNamedOnesOnly) {
+  using norvel::viewer::Distrust;
+  const norvel::viewer::ServerCredentials other{4321, 65534};
+  EXPECT_FALSE(Distrust("/tmp/s", {1234, 1000}, 1000, {}));
+  EXPECT_FALSE(Distrust("/tmp/s", other, 1000, {65534}));
+  EXPECT_FALSE(Distrust("/tmp/s", other, 1000, {7, 65534}));
+  EXPECT_TRUE(Distrust("/tmp/s", other, 0, {})) << "root is no exception";
+  EXPECT_TRUE(Distrust("/tmp/s", {1, 0}, 1000, {})) << "nor is a server of root";
+  const std::optional<std::string> why = Distrust("/tmp/s", other, 1000, {7});
+  ASSERT_TRUE(why);
+  const std::string user = norvel::viewer::DescribeUser(65534);
+  EXPECT_TRUE(Has(*why, "/tmp/s is served by process 4321 of user " + user + ", not by user " +
+                            norvel::viewer::DescribeUser(1000) + " or " + norvel::viewer::DescribeUser(7)))
+      << *why;
+  EXPECT_TRUE(Has(*why, "--trust-user ")) << *why;
+  EXPECT_TRUE(Has(*Distrust("/tmp/s", {0, 65534}, 1000, {}), "served by a process of user")) << "no pid known";
+}
+
+TEST(ViewerTrust, ATrustedUserIsANameOrANumber) {
+  using norvel::viewer::NamedUser;
+  EXPECT_EQ(std::get<uid_t>(NamedUser("root")), 0u);
+  EXPECT_EQ(std::get<uid_t>(NamedUser("65534")), 65534u);
+  EXPECT_EQ(std::get<uid_t>(NamedUser("123456")), 123456u) << "a number needs no user entry";
+  for (const char* wrong : {"", "no-such-user-here", "12x", "-1", "4294967295", "99999999999999999999"}) {
+    const auto named = NamedUser(wrong);
+    ASSERT_TRUE(std::holds_alternative<std::string>(named)) << wrong;
+    EXPECT_TRUE(std::get<std::string>(named).starts_with("no user is named ")) << wrong;
+  }
+  EXPECT_EQ(std::get<std::string>(NamedUser("ev\x1b]0;il")), "no user is named ev?]0;il");
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 // program (the DOS shell, a function-key command), the program's screen is shown and the
 // keys go to it as typed.
 //
-//   norvel-view PATH              watch and type; Ctrl-] leaves (the door goes on)
-//   norvel-view --snapshot PATH   print the screen's characters, the cursor and the
-//                                 attributes, and exit
+//   norvel-view [--trust-user USER] PATH              watch and type; Ctrl-] leaves
+//   norvel-view --snapshot [--trust-user USER] PATH   print the screen's characters, the
+//                                                     cursor and the attributes, and exit
 //   norvel-view --help | --version
 //
-// What reaches the terminal is drawn by the viewer from the screens it keeps (see
-// viewer_screen.h).
+// Before anything is shown or sent, the server's user is checked: the viewer's own, or
+// the one --trust-user names. What reaches the terminal is drawn by the viewer from the
+// screens it keeps (see viewer_screen.h).
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -24,6 +25,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "norvel_version.h"
 #include "platform/console_grid.h"
@@ -34,6 +37,7 @@
 #include "platform/real/terminal_mode.h"
 #include "platform/real/terminal_renderer.h"
 #include "tools/viewer/server_text.h"
+#include "tools/viewer/server_trust.h"
 #include "tools/viewer/viewer_screen.h"
 
 namespace {
@@ -43,18 +47,25 @@ constexpr char kLeave = 0x1D;  // Ctrl-]
 // The exit codes besides 0.
 constexpr int kFailed = 1;     // no door answers, no screen came, no terminal, turned away
 constexpr int kUsage = 2;      // the command line is wrong
+constexpr int kDistrust = 3;   // the socket is served by a user not trusted
 
-constexpr const char* kUsageText = R"(Usage: norvel-view SOCKET
-       norvel-view --snapshot SOCKET
+constexpr const char* kUsageText = R"(Usage: norvel-view [--trust-user USER] SOCKET
+       norvel-view --snapshot [--trust-user USER] SOCKET
 Shows the local console of a norvel door started with
 KOVI_CONSOLE=socket:SOCKET in this terminal, and sends the keys typed here to
 the door as the sysop's. Ctrl-] leaves; the door goes on. One viewer at a time.
+Only a door run by this user is attached to: a socket served by any other user
+is refused (exit code 3) before anything is shown or sent.
 
-  --snapshot    print the screen once (80 x 25 characters, the cursor, then
-                the attributes as two hexadecimal digits a cell) and exit
-  --help        print this text and exit
-  --version     print the version and exit
-See norvel-view(1).
+  --snapshot          print the screen once (80 x 25 characters, the cursor,
+                      then the attributes as two hexadecimal digits a cell)
+                      and exit
+  --trust-user USER   attach to a door run by USER (a name or a number) as
+                      well; may be given more than once
+  --help              print this text and exit
+  --version           print the version and exit
+Exit codes: 0 left or printed, 1 no door or no screen or turned away, 2 wrong
+command line, 3 the socket's server is not trusted. See norvel-view(1).
 )";
 
 int Connect(const std::string& path) {
@@ -185,6 +196,47 @@ int Watch(int fd) {
   return kFailed;
 }
 
+struct Options {
+  bool snapshot = false;
+  std::vector<uid_t> trusted;
+  std::string path;
+};
+
+// The options and the socket's path; when the command line is wrong, what to say (empty
+// for the usage text).
+std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
+  Options options;
+  std::optional<std::string> path;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::optional<std::string_view> user;
+    if (options_end || !arg.starts_with("-")) {
+      if (path) return std::string();
+      path = std::string(arg);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg == "--snapshot") {
+      options.snapshot = true;
+    } else if (arg == "--trust-user") {
+      if (++i == argc) return std::string();
+      user = argv[i];
+    } else if (arg.starts_with("--trust-user=")) {
+      user = arg.substr(std::string_view("--trust-user=").size());
+    } else {
+      return std::string();
+    }
+    if (user) {
+      auto named = norvel::viewer::NamedUser(*user);
+      if (const std::string* why = std::get_if<std::string>(&named)) return "--trust-user: " + *why;
+      options.trusted.push_back(std::get<uid_t>(named));
+    }
+  }
+  if (!path) return std::string();
+  options.path = *path;
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,18 +249,31 @@ int main(int argc, char** argv) {
     std::printf("norvel-view %s\n", norvel::kVersion);
     return std::fflush(stdout) == 0 ? 0 : kFailed;
   }
-  bool snapshot = argc == 3 && first == "--snapshot";
-  if ((argc != 2 && !snapshot) || (!snapshot && first.starts_with("-"))) {
-    std::fputs(kUsageText, stderr);
+  auto parsed = ParseOptions(argc, argv);
+  if (const std::string* wrong = std::get_if<std::string>(&parsed)) {
+    if (wrong->empty()) std::fputs(kUsageText, stderr);
+    else std::fprintf(stderr, "norvel-view: %s\n", wrong->c_str());
     return kUsage;
   }
-  std::string path = argv[argc - 1];
-  int fd = Connect(path);
+  const Options& options = std::get<Options>(parsed);
+  int fd = Connect(options.path);
   if (fd < 0) {
-    std::fprintf(stderr, "norvel-view: cannot attach to %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "norvel-view: cannot attach to %s: %s\n", options.path.c_str(), std::strerror(errno));
     return kFailed;
   }
-  int code = snapshot ? Snapshot(fd) : Watch(fd);
+  // Whose the socket is, before a byte is read from it or sent to it.
+  const std::optional<norvel::viewer::ServerCredentials> server = norvel::viewer::ServerOf(fd);
+  if (!server) {
+    std::fprintf(stderr, "norvel-view: cannot tell who serves %s: %s\n", options.path.c_str(), std::strerror(errno));
+    close(fd);
+    return kDistrust;
+  }
+  if (std::optional<std::string> why = norvel::viewer::Distrust(options.path, *server, geteuid(), options.trusted)) {
+    std::fprintf(stderr, "norvel-view: %s\n", why->c_str());
+    close(fd);
+    return kDistrust;
+  }
+  int code = options.snapshot ? Snapshot(fd) : Watch(fd);
   close(fd);
   return code;
 }
