@@ -1,13 +1,17 @@
 // norvel-view: the local console of a door that serves it on a socket
 // (KOVI_CONSOLE=socket:PATH), shown in this terminal, with the sysop's keys sent to the
 // door as PC keys; or, with --snapshot, the screen printed once. While the door runs a
-// program (the DOS shell, a function-key command), this terminal is the program's: its
-// output is shown as it comes and the keys go to it as typed.
+// program (the DOS shell, a function-key command), the program's screen is shown and the
+// keys go to it as typed.
 //
-//   norvel-view PATH              watch and type; Ctrl-] leaves (the door goes on)
-//   norvel-view --snapshot PATH   print the screen's characters, the cursor and the
-//                                 attributes, and exit
+//   norvel-view [--trust-user USER] PATH              watch and type; Ctrl-] leaves
+//   norvel-view --snapshot [--trust-user USER] PATH   print the screen's characters, the
+//                                                     cursor and the attributes, and exit
 //   norvel-view --help | --version
+//
+// Before anything is shown or sent, the server's user is checked: the viewer's own, or
+// the one --trust-user names. What reaches the terminal is drawn by the viewer from the
+// screens it keeps (see viewer_screen.h).
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,6 +25,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "norvel_version.h"
 #include "platform/console_grid.h"
@@ -30,32 +36,51 @@
 #include "platform/real/terminal_keys.h"
 #include "platform/real/terminal_mode.h"
 #include "platform/real/terminal_renderer.h"
+#include "tools/viewer/server_text.h"
+#include "tools/viewer/server_trust.h"
+#include "tools/viewer/viewer_screen.h"
 
 namespace {
 
 constexpr char kLeave = 0x1D;  // Ctrl-]
 
-constexpr const char* kUsage = R"(Usage: norvel-view SOCKET
-       norvel-view --snapshot SOCKET
+// The exit codes besides 0.
+constexpr int kFailed = 1;     // no door answers, no screen came, no terminal, turned away
+constexpr int kUsage = 2;      // the command line is wrong
+constexpr int kDistrust = 3;   // the socket is served by a user not trusted
+
+constexpr const char* kUsageText = R"(Usage: norvel-view [--trust-user USER] SOCKET
+       norvel-view --snapshot [--trust-user USER] SOCKET
 Shows the local console of a norvel door started with
 KOVI_CONSOLE=socket:SOCKET in this terminal, and sends the keys typed here to
 the door as the sysop's. Ctrl-] leaves; the door goes on. One viewer at a time.
+Only a door run by this user is attached to: a socket served by any other user
+is refused (exit code 3) before anything is shown or sent.
 
-  --snapshot    print the screen once (80 x 25 characters, the cursor, then
-                the attributes as two hexadecimal digits a cell) and exit
-  --help        print this text and exit
-  --version     print the version and exit
-See norvel-view(1).
+  --snapshot          print the screen once (80 x 25 characters, the cursor,
+                      then the attributes as two hexadecimal digits a cell)
+                      and exit
+  --trust-user USER   attach to a door run by USER (a name or a number) as
+                      well; may be given more than once
+  --help              print this text and exit
+  --version           print the version and exit
+Exit codes: 0 left or printed, 1 no door or no screen or turned away, 2 wrong
+command line, 3 the socket's server is not trusted. See norvel-view(1).
 )";
 
 int Connect(const std::string& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return -1;
+  if (path.size() >= sizeof addr.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   std::memcpy(addr.sun_path, path.c_str(), path.size());
   int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    const int error = errno;
     close(fd);
+    errno = error;
     return -1;
   }
   return fd;
@@ -71,27 +96,22 @@ std::string ReceiveMessage(int fd) {
   return message;
 }
 
-// The door's reason for turning this viewer away, when that is what the message is.
-std::optional<std::string> Refusal(const std::string& message) {
-  if (message.empty() || static_cast<std::uint8_t>(message[0]) != message::kRefused) return std::nullopt;
-  return message.substr(1);
-}
-
 int Snapshot(int fd) {
   const std::string message = ReceiveMessage(fd);
-  if (std::optional<std::string> reason = Refusal(message)) {
-    std::fprintf(stderr, "norvel-view: %s\n", reason->c_str());
-    return 1;
+  if (!message.empty() && static_cast<std::uint8_t>(message[0]) == message::kRefused) {
+    std::fprintf(stderr, "norvel-view: %s\n", norvel::viewer::ServerText(std::string_view(message).substr(1)).c_str());
+    return kFailed;
   }
   if (!message.empty() && static_cast<std::uint8_t>(message[0]) == message::kProgramStarts) {
     std::fprintf(stderr, "norvel-view: the door is running a program; no screen to show\n");
-    return 1;
+    return kFailed;
   }
   std::optional<platform::ConsoleFrame> frame = platform::ConsoleFrame::Decode(message);
   if (!frame) {
     std::fprintf(stderr, "norvel-view: no screen came\n");
-    return 1;
+    return kFailed;
   }
+  // Every cell as the glyph the PC shows for it: no byte of the frame is printed as it is.
   std::string out;
   for (int y = 0; y < platform::ConsoleGrid::kRows; ++y) {
     for (int x = 0; x < platform::ConsoleGrid::kCols; ++x) platform::AppendCp437(out, frame->cells[(y * 80 + x) * 2]);
@@ -109,7 +129,7 @@ int Snapshot(int fd) {
     out += '\n';
   }
   std::fputs(out.c_str(), stdout);
-  return 0;
+  return std::fflush(stdout) == 0 ? 0 : kFailed;
 }
 
 // Sends the keys decoded so far; false when the sysop asked to leave.
@@ -119,74 +139,102 @@ bool ForwardKeys(int fd, platform::TerminalKeyDecoder& decoder) {
   return keys.empty() || send(fd, keys.data(), keys.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(keys.size());
 }
 
-// What the viewer shows: the door's screen, or the terminal of a program it runs.
+// What the viewer shows, and the keys typed on it.
 struct View {
-  platform::ConsoleGrid grid;
-  platform::TerminalRenderer renderer;
+  norvel::viewer::ViewerScreen screen;
   platform::TerminalKeyDecoder decoder;
-  bool program = false;
 };
 
-// Shows one message; false when the door closed the connection or turned the viewer
-// away (the reason in `refused`).
-bool Show(View& view, const std::string& message, std::string& refused) {
+// Shows one message; false when the door closed the connection or turned the viewer away.
+bool Show(View& view, const std::string& message) {
   if (message.empty()) return false;
-  if (std::optional<std::string> reason = Refusal(message)) {
-    refused = *reason;
-    return false;
-  }
-  const auto tag = static_cast<std::uint8_t>(message[0]);
-  if (tag == message::kProgramStarts) {
-    view.program = true;
-    platform::WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J\x1b[H\x1b[?25h");  // a clear terminal for the program
-  } else if (tag == message::kProgramOutput) {
-    platform::WriteAll(STDOUT_FILENO, std::string_view(message).substr(1));
-  } else if (std::optional<platform::ConsoleFrame> frame = platform::ConsoleFrame::Decode(message)) {
-    if (std::exchange(view.program, false)) view.renderer.Invalidate();  // the door's screen is back
-    frame->ShowOn(view.grid);
-    view.renderer.Present(STDOUT_FILENO, view.grid, frame->cursor_visible);
-  }
-  return true;
+  const std::string drawn = view.screen.Take(message, platform::QueryTerminalSize(STDOUT_FILENO));
+  if (!drawn.empty()) platform::WriteAll(STDOUT_FILENO, drawn);
+  return !view.screen.Refused();
 }
 
 // Sends what was typed: to a program as it is, to the door as PC keys. False when the
 // sysop asked to leave or the door is gone.
 bool Type(int fd, View& view, std::string_view typed) {
   if (typed.find(kLeave) != std::string_view::npos) return false;
-  if (view.program) return send(fd, typed.data(), typed.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(typed.size());
+  if (view.screen.Program()) {
+    return send(fd, typed.data(), typed.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(typed.size());
+  }
   view.decoder.Feed(typed);
   return ForwardKeys(fd, view.decoder);
 }
 
 int Watch(int fd) {
-  std::string refused;
+  std::optional<std::string> refused;
   {
     auto terminal = platform::TerminalMode::Enter(STDOUT_FILENO);
     if (!terminal) {
       std::fprintf(stderr, "norvel-view: standard output is not a terminal\n");
-      return 1;
+      return kFailed;
     }
     View view;
     for (;;) {
       std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-      const bool pending = !view.program && view.decoder.Pending();
+      const bool pending = !view.screen.Program() && view.decoder.Pending();
       int ready = poll(fds.data(), fds.size(), pending ? platform::TerminalKeyDecoder::kEscapeTimeoutMs : -1);
-      if (ready < 0 && errno != EINTR) return 1;
+      if (ready < 0 && errno != EINTR) return kFailed;
       if (ready == 0 && pending) {
         view.decoder.Timeout();
         if (!ForwardKeys(fd, view.decoder)) break;
       }
-      if ((fds[0].revents & (POLLIN | POLLHUP)) != 0 && !Show(view, ReceiveMessage(fd), refused)) break;
+      if ((fds[0].revents & (POLLIN | POLLHUP)) != 0 && !Show(view, ReceiveMessage(fd))) break;
       if ((fds[1].revents & POLLIN) != 0) {
         char buffer[256];
         ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0 || !Type(fd, view, std::string_view(buffer, static_cast<std::size_t>(n)))) break;
       }
     }
+    refused = view.screen.Refused();
   }  // the terminal is as it was before the reason is printed
-  if (refused.empty()) return 0;
-  std::fprintf(stderr, "norvel-view: %s\n", refused.c_str());
-  return 1;
+  if (!refused) return 0;
+  std::fprintf(stderr, "norvel-view: %s\n", refused->c_str());
+  return kFailed;
+}
+
+struct Options {
+  bool snapshot = false;
+  std::vector<uid_t> trusted;
+  std::string path;
+};
+
+// The options and the socket's path; when the command line is wrong, what to say (empty
+// for the usage text).
+std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
+  Options options;
+  std::optional<std::string> path;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::optional<std::string_view> user;
+    if (options_end || !arg.starts_with("-")) {
+      if (path) return std::string();
+      path = std::string(arg);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg == "--snapshot") {
+      options.snapshot = true;
+    } else if (arg == "--trust-user") {
+      if (++i == argc) return std::string();
+      user = argv[i];
+    } else if (arg.starts_with("--trust-user=")) {
+      user = arg.substr(std::string_view("--trust-user=").size());
+    } else {
+      return std::string();
+    }
+    if (user) {
+      auto named = norvel::viewer::NamedUser(*user);
+      if (const std::string* why = std::get_if<std::string>(&named)) return "--trust-user: " + *why;
+      options.trusted.push_back(std::get<uid_t>(named));
+    }
+  }
+  if (!path) return std::string();
+  options.path = *path;
+  return options;
 }
 
 }  // namespace
@@ -194,25 +242,38 @@ int Watch(int fd) {
 int main(int argc, char** argv) {
   const std::string_view first = argc > 1 ? argv[1] : "";
   if (argc == 2 && first == "--help") {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    std::fputs(kUsageText, stdout);
+    return std::fflush(stdout) == 0 ? 0 : kFailed;
   }
   if (argc == 2 && first == "--version") {
     std::printf("norvel-view %s\n", norvel::kVersion);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? 0 : kFailed;
   }
-  bool snapshot = argc == 3 && first == "--snapshot";
-  if ((argc != 2 && !snapshot) || (!snapshot && first.starts_with("-"))) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  auto parsed = ParseOptions(argc, argv);
+  if (const std::string* wrong = std::get_if<std::string>(&parsed)) {
+    if (wrong->empty()) std::fputs(kUsageText, stderr);
+    else std::fprintf(stderr, "norvel-view: %s\n", wrong->c_str());
+    return kUsage;
   }
-  std::string path = argv[argc - 1];
-  int fd = Connect(path);
+  const Options& options = std::get<Options>(parsed);
+  int fd = Connect(options.path);
   if (fd < 0) {
-    std::fprintf(stderr, "norvel-view: cannot attach to %s: %s\n", path.c_str(), std::strerror(errno));
-    return 1;
+    std::fprintf(stderr, "norvel-view: cannot attach to %s: %s\n", options.path.c_str(), std::strerror(errno));
+    return kFailed;
   }
-  int code = snapshot ? Snapshot(fd) : Watch(fd);
+  // Whose the socket is, before a byte is read from it or sent to it.
+  const std::optional<norvel::viewer::ServerCredentials> server = norvel::viewer::ServerOf(fd);
+  if (!server) {
+    std::fprintf(stderr, "norvel-view: cannot tell who serves %s: %s\n", options.path.c_str(), std::strerror(errno));
+    close(fd);
+    return kDistrust;
+  }
+  if (std::optional<std::string> why = norvel::viewer::Distrust(options.path, *server, geteuid(), options.trusted)) {
+    std::fprintf(stderr, "norvel-view: %s\n", why->c_str());
+    close(fd);
+    return kDistrust;
+  }
+  int code = options.snapshot ? Snapshot(fd) : Watch(fd);
   close(fd);
   return code;
 }
