@@ -17,6 +17,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/host/owned_fd.h"
 #include "platform/real/caller_watch.h"
 #include "platform/real/fd_io.h"
 #include "platform/real/process.h"
@@ -29,21 +30,6 @@ extern char** environ;
 namespace platform {
 
 namespace {
-
-// A descriptor closed on every way out.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  ~OwnedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 int OpenNull() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
 

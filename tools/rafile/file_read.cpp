@@ -9,25 +9,11 @@
 #include <cstring>
 
 #include "platform/host/file_kind.h"
+#include "platform/host/owned_fd.h"
 #include "platform/host/retry_eintr.h"
 
 namespace rafile {
 namespace {
-
-// Closes the descriptor when the read is over, whatever way it ends.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string CannotRead(const std::string& path, int error) {
   return "cannot read " + path + ": " + std::strerror(error);
@@ -38,11 +24,11 @@ std::string CannotRead(const std::string& path, int error) {
 Failure ReadFileOfKind(platform::FileCalls& calls, const std::string& path, const ReadLimits& limits,
                        std::vector<std::uint8_t>& bytes) {
   // O_NONBLOCK: opening a FIFO or a terminal returns at once, and fstat then refuses it.
-  const OpenFile file(platform::RetryOnEintr(
+  const platform::OwnedFd file(platform::RetryOnEintr(
       [&] { return calls.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); }));
-  if (file.fd() < 0) return CannotRead(path, errno);
+  if (file.get() < 0) return CannotRead(path, errno);
   struct stat info {};
-  if (::fstat(file.fd(), &info) != 0) return CannotRead(path, errno);
+  if (::fstat(file.get(), &info) != 0) return CannotRead(path, errno);
   if (!S_ISREG(info.st_mode)) return path + " " + platform::KindWords(info.st_mode) + ", not a regular file";
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size < limits.least) return path + " is " + std::to_string(size) + " bytes, " + limits.too_short;
@@ -56,7 +42,7 @@ Failure ReadFileOfKind(platform::FileCalls& calls, const std::string& path, cons
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n =
-        platform::RetryOnEintr([&] { return calls.Read(file.fd(), bytes.data() + got, bytes.size() - got); });
+        platform::RetryOnEintr([&] { return calls.Read(file.get(), bytes.data() + got, bytes.size() - got); });
     if (n < 0) return CannotRead(path, errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
