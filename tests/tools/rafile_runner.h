@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -19,16 +23,17 @@ namespace rafile::testing {
 class RafileRunner : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The suite's name too: tests of several suites run at once, each in a process of its own.
+    // A folder of its own for every run of a case: cases run at once in processes of
+    // their own, and the same case of other builds or checkouts may run meanwhile.
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = "rafile_";
     name.append(test->test_suite_name()).append("_").append(test->name());
     for (char& c : name) {
       if (c == '/') c = '_';  // parameterised cases are named Suite/Case/N
     }
-    dir_ = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / (name + "-XXXXXX")).string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << pattern << ": " << std::strerror(errno);
+    dir_ = pattern;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
