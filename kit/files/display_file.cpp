@@ -130,6 +130,7 @@ std::uint8_t Finish(Display& d) {
 }  // namespace
 
 std::uint8_t DisplayFile(std::string_view name, std::string_view hot_keys, bool paging) {
+  StopAgainIfStopped();
   DoorState& s = Door();
   Display d;
   d.nested = s.DisplayInProgress;

@@ -63,6 +63,7 @@ void CheckInactivity() {
 }  // namespace
 
 bool PollInput() {
+  StopAgainIfStopped();
   DoorState& d = Door();
   if (!d.SessionOpen) return Host().KeyPressed();
   if (d.SessionEnding) return false;  // the session is being handed back: no keys, no checks
@@ -86,6 +87,7 @@ bool PollInput() {
 }
 
 std::uint8_t GetKey() {
+  StopAgainIfStopped();
   DoorState& d = Door();
   if (!d.SessionOpen) return Host().ReadKey();
   while (!PollInput()) GiveTimeSlice();
@@ -111,6 +113,7 @@ std::uint8_t GetKeyFrom(std::string_view set) {
 }
 
 void KitDelay(std::uint16_t milliseconds) {
+  StopAgainIfStopped();
   std::uint32_t ticks = static_cast<std::uint16_t>(milliseconds + 27) / 55;
   if (!Door().SessionOpen) {
     Host().Sleep(ticks * 55);

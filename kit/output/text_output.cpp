@@ -4,6 +4,7 @@
 
 #include "kit/output/text_device.h"
 #include "kit/session/door_state.h"
+#include "kit/session/halt.h"
 
 namespace kovi {
 
@@ -16,6 +17,7 @@ void LocalConsoleWrite(std::string_view text) {
 }
 
 void DoorWrite(std::string_view text) {
+  StopAgainIfStopped();
   if (Door().DoorDeviceInstalled) {
     DeviceWrite(text);
   } else {

@@ -1,5 +1,6 @@
 #include "kit/session/halt.h"
 
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -42,15 +43,29 @@ void NoteFailure(std::string_view happened, std::string_view what, SourcePlace w
   Door().FailureText = std::move(text);
 }
 
+// A stop already recorded stands until the session end: a later one only unwinds again.
+bool StoppedBefore() {
+  const DoorState& d = Door();
+  return d.Stopped && !d.SessionEnding;
+}
+
 }  // namespace
 
+void StopAgainIfStopped() {
+  if (StoppedBefore() && std::uncaught_exceptions() == 0) throw ProgramStop();
+}
+
 void Halt(int exit_code) {
+  if (StoppedBefore()) throw ProgramStop();
+  Door().Stopped = true;
   Door().ExitCode = exit_code;
   throw ProgramStop();
 }
 
 void RunTimeFailure(std::uint8_t code, SourcePlace where) {
+  if (StoppedBefore()) throw ProgramStop();
   DoorState& d = Door();
+  d.Stopped = true;
   d.FailureCode = code;
   d.FailureAt = {FileNumber(where.file), static_cast<std::uint16_t>(where.line)};
   // A place of 0:0 would read as no failure at all.
@@ -60,12 +75,14 @@ void RunTimeFailure(std::uint8_t code, SourcePlace where) {
 }
 
 void UnhandledFailure(std::string_view what, SourcePlace where) {
+  if (StoppedBefore()) Halt(0);  // the first stop stands; nothing more is noted
   NoteFailure("Unhandled exception", what, where);
   RunTimeFailure(failure::kProgramming, where);
 }
 
 void OutOfMemoryFailure(std::string_view what, SourcePlace where) {
   Door().MemoryReserve.reset();
+  if (StoppedBefore()) Halt(0);  // the first stop stands; nothing more is noted
   // Should even the memory given back not do, the failure still ends the program with
   // its code: only its line is lost.
   try {

@@ -1,6 +1,12 @@
 // Stopping the program. There is one way out: Halt and RunTimeFailure record how the
 // program ends and unwind to RunKitProgram, which runs the session end once and returns
 // the exit code. Nothing in the kit or the door calls exit.
+//
+// The first stop stands. A door that catches the unwinding (catch (...)) and carries on
+// is stopped again at its next key wait, output or delay, with nothing done and nothing
+// logged a second time; a later Halt or failure before the session end changes nothing,
+// and the program ends with the first stop's exit code even when the door's main
+// function returns.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +68,11 @@ struct SourcePlace {
 // runs.
 inline constexpr std::size_t kMemoryReserveBytes = 256 * 1024;
 
+// Throws the recorded stop again when the door has been stopped and goes on calling the
+// kit; does nothing before a stop, while the session end runs, or while the stop unwinds
+// (a destructor on the way out may still write).
+void StopAgainIfStopped();
+
 // The unwinding token. Only RunKitProgram catches it; everything on the way out restores
 // what it holds through its destructors.
 class ProgramStop {
@@ -69,6 +80,7 @@ class ProgramStop {
   ProgramStop() = default;
   friend void Halt(int);
   friend void RunTimeFailure(std::uint8_t, SourcePlace);
+  friend void StopAgainIfStopped();
 };
 
 }  // namespace kovi

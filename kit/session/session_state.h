@@ -49,6 +49,8 @@ struct SessionFields {
   UserOnImage UserOnRecord{};
 
   // How the program ends: the exit code, and for a run-time failure its code and place.
+  // Once Stopped is set the first stop stands: every later kit call throws it again.
+  bool Stopped = false;
   int ExitCode = 0;
   std::uint8_t FailureCode = 0;
   FailurePlace FailureAt;

@@ -76,6 +76,7 @@ TEST_F(ControlFileTest, MalformedLinesAreReportedWithTheirNumber) {
     EXPECT_EQ(report[1], c.second);
     EXPECT_EQ(report[2], "\xFE Please correct and run again!");
     s_.Sim().Console().ClrScr();
+    Door().Stopped = false;  // each case stands for a program run of its own
   }
 }
 
