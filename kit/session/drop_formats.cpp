@@ -23,7 +23,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
 
 std::optional<std::uint32_t> Digits(std::string_view text) {
   std::uint32_t n = 0;

@@ -83,7 +83,7 @@ TEST_P(OtherBbsSession, RunsWithTheCallerTheFileDescribes) {
   EXPECT_EQ(seen.source, e.source);
   // A remote caller reads it on the line; in a local session it is on the console.
   std::string got = s.CallerGot();
-  for (int y = 0; y < 25; ++y) got += s.ScreenRow(y) + "\n";
+  for (int y = 1; y <= 25; ++y) got += s.ScreenRow(y) + "\n";
   EXPECT_NE(got.find("Hello " + e.name), std::string::npos) << got;
   EXPECT_NE(got.find("Security " + std::to_string(e.security) + ", " + std::to_string(e.minutes_left) +
                      " minutes left"),
@@ -183,7 +183,7 @@ TEST(DoorSysPassword, NeverReachesTheConsoleTheLineOrTheLog) {
     };
     s.Run(Door::Run);
     std::string screen;
-    for (int y = 0; y < 25; ++y) screen += s.ScreenRow(y) + "\n";
+    for (int y = 1; y <= 25; ++y) screen += s.ScreenRow(y) + "\n";
     EXPECT_EQ(s.CallerGot().find("S3CR3TPW"), std::string::npos);
     EXPECT_EQ(screen.find("S3CR3TPW"), std::string::npos);
     EXPECT_EQ(s.Sim().DiagnosticText().find("S3CR3TPW"), std::string::npos);
