@@ -73,9 +73,21 @@ void ShowQuestion(const DoorSettings& s, Lightbar& bar, std::string_view file) {
   RunLightbar(s, bar);
 }
 
+// norvel changes the caller's Remote Access user record, so a drop file of another BBS
+// is not enough: it says which files it needs and stops as when no BBS is found.
+void NeedRemoteAccess() {
+  const kovi::DropSource source = kovi::ChooseDropSource();
+  if (source == kovi::DropSource::RemoteAccess) return;
+  kovi::DoorWriteLine(" \xFE norvel needs Remote Access 2.00 or later: CONFIG.RA (in the start directory or the");
+  kovi::DoorWriteLine("   directory RA names), MODEM.RA and EXITINFO.BBS; it was started with " +
+                      std::string(kovi::DropFileName(source)) + " only, halting !");
+  kovi::Halt(0);
+}
+
 }  // namespace
 
 void RunNorvelDoor() {
+  NeedRemoteAccess();
   kovi::OpenSession();
   HideCursor();
   MoveSysopTimeKeys();

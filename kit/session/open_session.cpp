@@ -11,6 +11,7 @@
 #include "kit/session/bbs_detect.h"
 #include "kit/session/door_state.h"
 #include "kit/session/drop_files.h"
+#include "kit/session/drop_source.h"
 #include "kit/supervise/status_line.h"
 #include "kit/supervise/supervision.h"
 #include "kit/supervise/time_warning.h"
@@ -47,7 +48,11 @@ void OpenSession() {
   d.StatusKeysLocked = false;
   d.ExitInfoPath = Host().Files().FullPath(d.WorkDir + "EXITINFO.BBS");
   PresetConfig();
-  DetectBbs();
+  d.Source = ChooseDropSource();
+  const bool remote_access = d.Source == DropSource::RemoteAccess;
+  // Without Remote Access there is no CONFIG.RA: the preset stands (the log in the door's
+  // own directory, the status-line colours) and the system directory is the start one.
+  if (remote_access) DetectBbs();
   ApplyConsoleSettings();
   // What the platform could not set up reaches the log as soon as the log is known.
   for (const std::string& report : Host().TakeSetUpReports()) BbsLog(report);
@@ -57,9 +62,15 @@ void OpenSession() {
   TextAttr() = 7;
   d.RemoteAttr = 7;
   LocalScreen().ClrScr();
-  ReadExitInfo();
-  ReadDorInfo();
-  LoadLanguage();
+  if (remote_access) {
+    ReadExitInfo();
+    ReadDorInfo();
+    LoadLanguage();
+  } else {
+    // Nothing of it goes back: these BBSes read no record from the door. No USERON.BBS,
+    // and the texts are the kit's own.
+    ReadOtherDropFile(d.Source);
+  }
   d.ShellLeaveText = ShellText(72);
   d.ShellReturnText = ShellText(73);
   d.LocalMode = Get(d.ExitInfo, exit_info::BaudRate) == 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/session/config_ra.h"
+#include "kit/session/drop_formats.h"
 #include "kit/session/exit_info.h"
 #include "kit/session/useron_bbs.h"
 #include "kit/util/short_string.h"
@@ -36,6 +37,10 @@ struct SessionFields {
   bool ActivityWritten = false;  // this run created its node's activity file
   bool DoorDeviceInstalled = false;
 
+  // The session's source. For a drop file of another BBS, ExitInfo is made from it (and
+  // never written back) and BbsName is the name the file gives.
+  DropSource Source = DropSource::RemoteAccess;
+  std::string BbsName;
   ExitInfoImage ExitInfo{};
   bool ExitInfoRead = false;
   ConfigImageBytes ConfigImage{};

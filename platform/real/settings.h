@@ -16,7 +16,7 @@
 
 namespace platform {
 
-enum class SettingKind : std::uint8_t { Line, Console, Drive };
+enum class SettingKind : std::uint8_t { Line, DropFile, Console, Drive };
 
 struct SettingInfo {
   std::string_view name;  // for the drives, the pattern KOVI_DRIVE_C ... KOVI_DRIVE_Z
@@ -35,6 +35,16 @@ inline constexpr std::array kSettings = {
                 "start directory chooses: comm type 0 no line, 2 its socket handle as fd:N,telnet (a "
                 "connected stream socket, else the door stops with exit code 5), any other a message; "
                 "with neither, no driver answers."},
+    SettingInfo{"KOVI_DROP_FILE", SettingKind::DropFile, "ra | door32 | doorsys | dorinfo",
+                "unset: Remote Access when its CONFIG.RA is found, else the first of DOOR32.SYS, "
+                "DOOR.SYS and DORINFO1.DEF in the start directory",
+                "Where the caller's session comes from: Remote Access (CONFIG.RA in the start "
+                "directory or the one RA names, with EXITINFO.BBS), or the DOOR32.SYS, the 52-line "
+                "DOOR.SYS or the DORINFO1.DEF (any case) in the start directory. A drop file of "
+                "another BBS gives the caller's name, alias, location, security, minutes left, "
+                "emulation and node; nothing is written back, the texts are the kit's own and the "
+                "log is KOVI.LOG beside the door. A missing file or a bad line stops the door with "
+                "a message naming the file and the line, and exit code 5."},
     SettingInfo{"KOVI_CONSOLE", SettingKind::Console, "tty | socket:PATH | none",
                 "tty when standard output is a terminal that KOVI_LINE does not use (stdio, fd:1), else none",
                 "Where the local console is shown: in this terminal; served on a Unix socket "

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "kit/session/caller.h"         // Caller(): the caller as one typed value
 #include "kit/session/door_state.h"     // Door(): the state record; Host(): the machine
 #include "kit/session/exit_info.h"     // Get/Set(Door().ExitInfo, exit_info::Field)
+#include "kit/session/drop_source.h"   // ChooseDropSource, DropFileName: where the session comes from
 #include "kit/session/open_session.h"  // OpenSession(): the door's first call
 #include "kit/session/security.h"      // SetSecurity, SetUserFlags, ClearUserFlags, CallerFlags
 #include "kit/supervise/supervision.h" // AdjustTime(minutes)
