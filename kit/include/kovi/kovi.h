@@ -3,6 +3,7 @@
 
 #include "kovi/files.h"
 #include "kovi/input.h"
+#include "kovi/keys.h"
 #include "kovi/output.h"
 #include "kovi/program.h"
 #include "kovi/session.h"
