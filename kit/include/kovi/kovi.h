@@ -1,6 +1,7 @@
 // The whole door author's interface of the kit in one include.
 #pragma once
 
+#include "kovi/colours.h"
 #include "kovi/files.h"
 #include "kovi/input.h"
 #include "kovi/keys.h"
