@@ -25,14 +25,12 @@ constexpr std::string_view kNoHotKeys = " ";
 
 std::uint8_t Low(std::int16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
 
-// The local cursor keys move the lightbar: the sysop's time keys go to Ctrl-PgUp and
-// Ctrl-PgDn instead.
+// The local cursor keys move the lightbar (the kit leaves them to the door): the sysop's
+// time keys are Ctrl-PgUp and Ctrl-PgDn.
 void MoveSysopTimeKeys() {
   auto& slots = kovi::Door().SysopKeyHooks;
-  slots[kovi::scan::kCtrlPgUp] = slots[kovi::scan::kCursorUp];
-  slots[kovi::scan::kCtrlPgDn] = slots[kovi::scan::kCursorDown];
-  slots[kovi::scan::kCursorUp] = nullptr;
-  slots[kovi::scan::kCursorDown] = nullptr;
+  slots[kovi::scan::kCtrlPgUp] = kovi::SysopTimeUp;
+  slots[kovi::scan::kCtrlPgDn] = kovi::SysopTimeDown;
 }
 
 void ShowScreenFile(std::string_view name) {

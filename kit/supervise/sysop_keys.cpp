@@ -1,5 +1,6 @@
 // The key map of the sysop's keys, and the handlers that need no more than a few lines:
-// quit, hang up, sysop next, the two time keys, line noise and the DOS shell.
+// quit, hang up, sysop next, the two time keys, line noise and the DOS shell. The time
+// keys are on no key until the door places them (UseSysopTimeKeys, or a slot of its own).
 #include "kit/supervise/sysop_keys.h"
 
 #include <array>
@@ -26,8 +27,7 @@ struct KeySlot {
 constexpr KeySlot kKeyMap[] = {
     {scan::kAltQ, SysopQuit},         {scan::kAltO, SysopPaging},      {scan::kAltS, SysopSecurity},
     {scan::kAltG, SysopLineNoise},    {scan::kAltH, SysopHangUp},      {scan::kAltJ, SysopShell},
-    {scan::kAltL, SysopLockOut},      {scan::kAltN, SysopNextOn},      {scan::kCursorUp, SysopTimeUp},
-    {scan::kCursorDown, SysopTimeDown},
+    {scan::kAltL, SysopLockOut},      {scan::kAltN, SysopNextOn},
 };
 
 template <std::size_t... I>

@@ -96,6 +96,43 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"MissingFileNeverCloses", 10, -1, {"\r", "\r"}, {"blank", "blank"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The sysop's cursor keys move the bar and leave the caller's time as it was; Ctrl-PgUp
+// is the time key that gives a minute more.
+struct SysopTimeCase {
+  const char* name;
+  std::vector<std::string> keys;  // before the Enters that close the rules and answer
+  int minutes_more;               // than in the same session without them
+  friend void PrintTo(const SysopTimeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SysopTimeKeys : public ::testing::TestWithParam<SysopTimeCase> {};
+
+// The caller's minutes left in EXITINFO.BBS after a session of the keys.
+int MinutesLeftAfter(const std::vector<std::string>& keys) {
+  DoorSession s;
+  s.RemoteCaller(9600);
+  s.Install();
+  DoorSession::WriteFile(s.DoorDir() / "norvel.cfg", std::string(kSettings) + "WINDOW_LENGTH=10\r\n");
+  DoorSession::WriteFile(s.DoorDir() / "NORVEL.TXT", Rules(5));
+  for (const std::string& k : keys) s.Sim().Keys(k, 1000);
+  for (const char* k : {"\r", "\r", "\r"}) s.Sim().Keys(k, 1000);
+  EXPECT_EQ(s.RunNorvel(), 0);
+  return kovi::Get(s.ReadExitInfoFile(), kovi::exit_info::TimeLimit);
+}
+
+TEST_P(SysopTimeKeys, AreCtrlPgUpNotTheCursorKeys) {
+  const SysopTimeCase& c = GetParam();
+  EXPECT_EQ(MinutesLeftAfter(c.keys), MinutesLeftAfter({}) + c.minutes_more);
+}
+
+std::string Ext(std::uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SysopTimeKeys,
+    ::testing::Values(SysopTimeCase{"CursorKeysMoveTheBarOnly", {Ext(80), Ext(72)}, 0},
+                      SysopTimeCase{"CtrlPgUpGivesAMinute", {Ext(132)}, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(RulesWindow, MissingFileIsReportedAtTheWindowCorner) {
   DoorSession s;
   InstallAnsiCaller(s);

@@ -4,6 +4,7 @@
 #include "kit/supervise/sysop_keys.h"
 
 #include <gtest/gtest.h>
+#include <kovi/keys.h>
 
 #include <cstdint>
 #include <ostream>
@@ -93,6 +94,7 @@ TEST(StatusKeysLocked, SecurityAndPagingDoNothingTheOthersStillAct) {
     s.Sim().Keys(keys, 100);
   EXPECT_EQ(s.Run([] {
     OpenSession();
+    UseSysopTimeKeys(true);
     Door().StatusKeysLocked = true;
     // The keys the two prompts would have read reach the door.
     for (char expected : std::string("5\rnx")) EXPECT_EQ(GetKey(), static_cast<std::uint8_t>(expected));
