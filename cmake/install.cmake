@@ -17,11 +17,14 @@ include(CMakePackageConfigHelpers)
 set(kovi_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kovi)
 install(TARGETS kovi_kit kovi_platform kovi_platform_sim EXPORT kovi-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(DIRECTORY kit/include/kovi DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(DIRECTORY kit/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovi/internal/kit
-        FILES_MATCHING PATTERN "*.h" PATTERN "include" EXCLUDE)
-install(DIRECTORY platform/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovi/internal/platform
-        FILES_MATCHING PATTERN "*.h")
+# The headers: include/kovi/*.h, and the kit's and platform's own under
+# include/kovi/internal/{kit,platform}, their include lines naming each other from
+# include/ (cmake/install-headers.cmake).
+install(CODE "
+  set(KOVI_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+  set(KOVI_STAGE_DIR \"${CMAKE_BINARY_DIR}/installed-headers\")
+  set(KOVI_INCLUDE_DESTINATION \"${CMAKE_INSTALL_INCLUDEDIR}\")
+  include(\"${CMAKE_SOURCE_DIR}/cmake/install-headers.cmake\")")
 install(EXPORT kovi-targets NAMESPACE kovi:: DESTINATION ${kovi_cmake_dir})
 set(KOVI_DATA_DIR ${CMAKE_INSTALL_DATADIR}/norvel)
 configure_package_config_file(cmake/kovi-config.cmake.in ${CMAKE_BINARY_DIR}/kovi-config.cmake
