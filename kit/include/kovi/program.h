@@ -5,33 +5,19 @@
 // (the BBS's errorlevel).
 #pragma once
 
-#include <cstdio>
-#include <memory>
-#include <string>
-#include <variant>
-
 #include "kit/session/halt.h"     // Halt(code), RunTimeFailure(code), failure::k... codes
 #include "kit/session/program.h"  // DoorMain, RunKitProgram(host, door)
-#include "platform/real/real_platform.h"
-#include "platform/real/start_signals.h"
 
 namespace kovi {
 
 // Runs `door` on this Linux machine, with the line, console and drive mappings the
-// KOVI_* environment settings name. A setting the machine cannot run with is reported on
-// standard error as "NAME: message" and ends with 0, as every configuration error does;
-// a file or descriptor the door cannot use (a DOOR32.SYS that is not a regular file, its
-// socket handle not a connected stream socket) the same way, ending with
-// failure::kFileAccessDenied. The BBS's signals are held from the program's start on
-// (platform/real/start_signals.h): the exit code is always the door's own.
-inline int RunDoorProgram(int argc, char** argv, DoorMain door, const char* name) {
-  platform::HoldBbsSignalsFromStart();
-  auto created = platform::RealPlatform::Create(argc, argv);
-  if (auto* refusal = std::get_if<platform::StartRefusal>(&created)) {
-    std::fprintf(stderr, "%s: %s\n", name, refusal->message.c_str());
-    return refusal->unusable_file ? failure::kFileAccessDenied : 0;
-  }
-  return RunKitProgram(*std::get<std::unique_ptr<platform::RealPlatform>>(created), door);
-}
+// KOVI_* environment settings name; `name` is the program's name for its messages. A
+// setting the machine cannot run with is reported on standard error as "NAME: message"
+// and ends with 0, as every configuration error does; a file or descriptor the door
+// cannot use (a DOOR32.SYS that is not a regular file, its socket handle not a connected
+// stream socket) the same way, ending with failure::kFileAccessDenied. A program that
+// calls it holds the BBS's signals (SIGHUP, SIGTERM, SIGINT, SIGPIPE) from its first
+// instruction on: the exit code is always the door's own, never a death by a signal.
+int RunDoorProgram(int argc, char** argv, DoorMain door, const char* name);
 
 }  // namespace kovi
