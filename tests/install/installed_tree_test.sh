@@ -66,13 +66,15 @@ if command -v man >/dev/null; then
   done
 fi
 
-# Each public header on its own, with nothing but the flags kovi.pc gives; and, where the
+# Each public header on its own, with nothing but the flags kovi.pc gives and the
+# standard a door chooses (kovi.pc names none: C++20 or later); and, where the
 # build has no sanitizers (whose run-time libraries a door would have to link as well), a
 # door's main linked against the installed libraries.
 if command -v pkg-config >/dev/null; then
   export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
   [[ $(pkg-config --modversion kovi) == "$version" ]] || fail "kovi.pc has version $(pkg-config --modversion kovi)"
   read -ra cflags < <(pkg-config --cflags kovi)
+  cflags=(-std=c++20 "${cflags[@]}")
   read -ra libs < <(pkg-config --libs kovi)
   for h in "${public_headers[@]}"; do
     echo "#include <kovi/$h.h>" | c++ -x c++ -fsyntax-only -Wall -Wextra -Werror "${cflags[@]}" - ||
