@@ -1,0 +1,20 @@
+// A small door on the installed kit, built with its own src/ folder on the include path
+// before the kit's: src/ holds files named like the kit's internal headers, each an
+// #error, so the door builds only while every kit header names the others by their
+// installed kovi/... names. Built as C++23: a kit that forced C++20 on the door would
+// fail the check below.
+#include <kovi/kovi.h>
+
+static_assert(__cplusplus > 202002L, "the door asked for C++23; the kit's flags must not override it");
+
+namespace {
+
+void RunShadowDoor() {
+  kovi::OpenSession();
+  kovi::DoorWriteLine("Press a key.");
+  if (kovi::ReadKey() == kovi::KeyName::Esc) kovi::Halt(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return kovi::RunDoorProgram(argc, argv, RunShadowDoor, "shadow_door"); }
