@@ -1,6 +1,7 @@
-// Stopping the program. There is one way out: Halt and RunTimeFailure record how the
-// program ends and unwind to RunKitProgram, which runs the session end once and returns
-// the exit code. Nothing in the kit or the door calls exit.
+// Stopping the program. There is one way out: Halt and RunTimeFailure (kovi/stop.h)
+// record how the program ends and unwind, with a ProgramStop, to RunKitProgram, which
+// runs the session end once and returns the exit code. Nothing in the kit or the door
+// calls exit.
 //
 // The first stop stands. A door that catches the unwinding (catch (...)) and carries on
 // is stopped again at its next key wait, output or delay, with nothing done and nothing
@@ -13,43 +14,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kovi/stop.h"  // Halt, RunTimeFailure, SourcePlace, failure::k..., ProgramStop
+
 namespace kovi {
-
-// Run-time failure codes in the numbering of DOS and the run-time library.
-namespace failure {
-// A file or descriptor the kit cannot use: not a regular file where one must be, not
-// readable, or not the connected socket it must be. Not a run-time failure: the door
-// stops with its message before the session.
-inline constexpr std::uint8_t kFileAccessDenied = 5;
-inline constexpr std::uint8_t kDiskRead = 100;       // read past the end of the data
-inline constexpr std::uint8_t kDiskWrite = 101;
-inline constexpr std::uint8_t kFileNotAssigned = 102;
-inline constexpr std::uint8_t kFileNotOpen = 103;
-inline constexpr std::uint8_t kHeapOverflow = 203;
-inline constexpr std::uint8_t kProgramming = 255;
-}  // namespace failure
-
-// Where a failure was raised: the caller's file and line, filled in by default arguments.
-// (The compiler builtins rather than std::source_location, which clang 14 with the
-// standard library of GCC 12 cannot provide; the fuzz build uses that clang.) The file is
-// the name the compiler gives it: this tree's build maps its source root away
-// (-fmacro-prefix-map), so that the kit's files read as kit/session/program.cpp wherever
-// the tree lies; a door built elsewhere names its own files as its build does.
-struct SourcePlace {
-  const char* file = "";
-  unsigned line = 0;
-  static constexpr SourcePlace Current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    return {file, line};
-  }
-};
-
-// Ends the program with an exit code (0 for every stop the door and the kit make).
-[[noreturn]] void Halt(int exit_code = 0);
-
-// Ends the program with a run-time failure: the code becomes the exit code, and the
-// session end logs the code and the place (derived from the source position).
-[[noreturn]] void RunTimeFailure(std::uint8_t code,
-                                 SourcePlace where = SourcePlace::Current());
 
 // Ends the program with failure 255 for an exception nobody handled, called where it was
 // caught: `what` is its text. The session end logs the failure line as for any run-time
@@ -72,15 +39,5 @@ inline constexpr std::size_t kMemoryReserveBytes = 256 * 1024;
 // kit; does nothing before a stop, while the session end runs, or while the stop unwinds
 // (a destructor on the way out may still write).
 void StopAgainIfStopped();
-
-// The unwinding token. Only RunKitProgram catches it; everything on the way out restores
-// what it holds through its destructors.
-class ProgramStop {
- private:
-  ProgramStop() = default;
-  friend void Halt(int);
-  friend void RunTimeFailure(std::uint8_t, SourcePlace);
-  friend void StopAgainIfStopped();
-};
 
 }  // namespace kovi

@@ -8,5 +8,6 @@
 #include "kovi/output.h"
 #include "kovi/program.h"
 #include "kovi/session.h"
+#include "kovi/stop.h"
 #include "kovi/supervise.h"
 #include "kovi/text.h"

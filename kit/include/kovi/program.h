@@ -5,8 +5,8 @@
 // (the BBS's errorlevel).
 #pragma once
 
-#include "kit/session/halt.h"     // Halt(code), RunTimeFailure(code), failure::k... codes
 #include "kit/session/program.h"  // DoorMain, RunKitProgram(host, door)
+#include "kovi/stop.h"            // Halt(code), RunTimeFailure(code), failure::k..., ProgramStop
 
 namespace kovi {
 

@@ -11,8 +11,14 @@ namespace {
 
 void RunShadowDoor() {
   kovi::OpenSession();
-  kovi::DoorWriteLine("Press a key.");
-  if (kovi::ReadKey() == kovi::KeyName::Esc) kovi::Halt(1);
+  try {
+    kovi::DoorWriteLine("Press a key.");
+    if (kovi::ReadKey() == kovi::KeyName::Esc) kovi::Halt(1);
+  } catch (const kovi::ProgramStop&) {
+    throw;  // the kit's stop, declared for doors by <kovi/kovi.h>, goes on to the end
+  } catch (...) {
+    kovi::Halt(2);
+  }
 }
 
 }  // namespace
