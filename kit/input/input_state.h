@@ -5,13 +5,15 @@
 #include <cstdint>
 
 #include "kit/util/short_string.h"
+#include "kovi/hooks.h"  // IdleWarningAction
 
 namespace kovi {
 
 // Either key buffer takes no more keys once it holds this many.
 inline constexpr std::size_t kKeyBufferFull = 250;
 
-using IdleWarningHandler = bool (*)(std::uint16_t minutes);
+// Any callable: the door sets it with SetIdleWarning.
+using IdleWarningHandler = IdleWarningAction;
 
 // A terminal key the caller has begun and not finished: its ESC, or ESC "[", is held
 // until the byte that completes it comes, while the door goes on polling.

@@ -16,7 +16,7 @@ bool IsStatusPageKey(std::uint8_t scan) { return scan >= 59 && scan <= 68; }
 
 // Runs a sysop key's handler with the sysop keys and the hot keys out of the way, so
 // that handlers never nest and a display the handler shows is its own.
-void RunSysopHandler(SysopKeyHandler handler) {
+void RunSysopHandler(const SysopKeyHandler& handler) {
   DoorState& d = Door();
   const TemporaryChange no_sysop_keys(d.SysopKeysEnabled, false);
   const TemporaryChange no_hot_keys(d.HotKeys, ShortString());
@@ -27,7 +27,8 @@ void TakeLocalExtendedKey(std::uint8_t scan) {
   DoorState& d = Door();
   bool page_key_only = (scan >= 59 && scan <= 65) || scan == 68;
   if (!page_key_only) {
-    SysopKeyHandler handler = scan < kSysopKeySlots ? d.SysopKeyHooks[scan] : nullptr;
+    // A copy: the handler may set its own slot anew while it runs.
+    const SysopKeyHandler handler = scan < kSysopKeySlots ? d.SysopKeyHooks[scan] : nullptr;
     if (handler != nullptr && d.SysopKeysEnabled) {
       RunSysopHandler(handler);
     } else if (scan != 66 && scan != 67) {
@@ -55,7 +56,9 @@ void CheckInactivity() {
   d.IdleMark = d.IdleTicks;
   // The disconnection's text waits no longer than the warning before it gave the caller.
   if (d.DisconnectTextShowing) DisconnectForInactivity();
-  if (d.IdleWarningHook != nullptr && d.IdleWarningHook(d.IdleTicks / kTicksPerMinute)) {
+  // A copy: the hook may set a new one while it runs.
+  const IdleWarningHandler hook = d.IdleWarningHook;
+  if (hook != nullptr && hook(d.IdleTicks / kTicksPerMinute)) {
     DisconnectForInactivity();
   }
 }

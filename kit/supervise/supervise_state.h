@@ -5,10 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#include "kovi/hooks.h"  // SysopKeyAction, TimeWarningAction
+
 namespace kovi {
 
-using SysopKeyHandler = void (*)();
-using TimeWarningHandler = void (*)(std::uint16_t minutes_left);
+// The slots hold any callable: the door sets them with SetSysopKey and SetTimeWarning,
+// or assigns a slot itself.
+using SysopKeyHandler = SysopKeyAction;
+using TimeWarningHandler = TimeWarningAction;
 
 inline constexpr std::size_t kSysopKeySlots = 151;
 

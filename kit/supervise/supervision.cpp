@@ -34,7 +34,8 @@ void ShowTimeWarning(std::uint16_t minutes_left) {
   DoorState& d = Door();
   if (d.TimeWarningHook == nullptr || d.TimeWarningShowing) return;
   const TemporaryChange showing(d.TimeWarningShowing, true);
-  d.TimeWarningHook(minutes_left);
+  const TimeWarningHandler hook = d.TimeWarningHook;  // it may set a new one while it runs
+  hook(minutes_left);
 }
 
 void ChargeMinutes() {

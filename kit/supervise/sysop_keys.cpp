@@ -19,9 +19,12 @@
 namespace kovi {
 namespace {
 
+// The kit's own handlers are plain functions, so that the map is a constant.
+using KitHandler = void (*)();
+
 struct KeySlot {
   std::uint8_t scan;
-  SysopKeyHandler handler;
+  KitHandler handler;
 };
 
 constexpr KeySlot kKeyMap[] = {
@@ -31,7 +34,7 @@ constexpr KeySlot kKeyMap[] = {
 };
 
 template <std::size_t... I>
-constexpr std::array<SysopKeyHandler, sizeof...(I)> FunctionKeyHandlers(std::index_sequence<I...>) {
+constexpr std::array<KitHandler, sizeof...(I)> FunctionKeyHandlers(std::index_sequence<I...>) {
   return {&SysopFunctionKey<static_cast<std::uint8_t>(I + 1)>...};
 }
 

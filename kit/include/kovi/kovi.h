@@ -3,6 +3,7 @@
 
 #include "kovi/colours.h"
 #include "kovi/files.h"
+#include "kovi/hooks.h"
 #include "kovi/input.h"
 #include "kovi/keys.h"
 #include "kovi/output.h"

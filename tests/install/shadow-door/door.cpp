@@ -11,6 +11,9 @@ namespace {
 
 void RunShadowDoor() {
   kovi::OpenSession();
+  kovi::SetSysopKey(kovi::scan::kCtrlPgUp, kovi::SysopTimeUp);
+  kovi::SetSysopKey(kovi::scan::kAltN, [presses = 0]() mutable { kovi::DoorWriteLine(kovi::LongToStr(++presses).view()); });
+  kovi::SetTimeWarning([](std::uint16_t left) { kovi::DoorWriteLine(kovi::LongToStr(left).view()); });
   try {
     kovi::DoorWriteLine("Press a key.");
     if (kovi::ReadKey() == kovi::KeyName::Esc) kovi::Halt(1);

@@ -185,20 +185,27 @@ TEST(SysopFunctionKeys, TheDisplayStopsAtSOrCapitalS) {
 
 // ---- The key map.
 
+// The plain function a slot holds; nullptr for an empty slot or any other callable.
+using KitHandler = void (*)();
+KitHandler Held(const SysopKeyHandler& slot) {
+  const KitHandler* held = slot.target<KitHandler>();
+  return held != nullptr ? *held : nullptr;
+}
+
 TEST(SysopKeyMap, FillsTheSlotsOfTheKitsKeys) {
   DoorSession s;
   s.Install();
   s.Run([] {
     const auto& slots = Door().SysopKeyHooks;
-    EXPECT_EQ(slots[scan::kAltO], &SysopPaging);
-    EXPECT_EQ(slots[scan::kAltS], &SysopSecurity);
-    EXPECT_EQ(slots[scan::kAltG], &SysopLineNoise);
-    EXPECT_EQ(slots[scan::kAltJ], &SysopShell);
-    EXPECT_EQ(slots[scan::kAltL], &SysopLockOut);
-    EXPECT_EQ(slots[scan::kAltF1], &SysopFunctionKey<1>);
-    EXPECT_EQ(slots[scan::kAltF1 + 9], &SysopFunctionKey<10>);
-    EXPECT_EQ(slots[scan::kAltF1 + 10], nullptr);
-    EXPECT_EQ(slots[scan::kAltF1 - 1], nullptr);
+    EXPECT_EQ(Held(slots[scan::kAltO]), &SysopPaging);
+    EXPECT_EQ(Held(slots[scan::kAltS]), &SysopSecurity);
+    EXPECT_EQ(Held(slots[scan::kAltG]), &SysopLineNoise);
+    EXPECT_EQ(Held(slots[scan::kAltJ]), &SysopShell);
+    EXPECT_EQ(Held(slots[scan::kAltL]), &SysopLockOut);
+    EXPECT_EQ(Held(slots[scan::kAltF1]), &SysopFunctionKey<1>);
+    EXPECT_EQ(Held(slots[scan::kAltF1 + 9]), &SysopFunctionKey<10>);
+    EXPECT_FALSE(slots[scan::kAltF1 + 10]);
+    EXPECT_FALSE(slots[scan::kAltF1 - 1]);
   });
 }
 
