@@ -1,11 +1,14 @@
 // The output channel: cursor moves, colours, clearing and repeated characters on the
 // local console and, turned into the caller's emulation, on the caller's terminal; and
-// the lowest step of all, a byte to the caller alone.
+// the lowest step of all, a byte to the caller alone. The door's calls (DoorTextColor,
+// DoorGotoXY, DoorClrScr, ...) are declared with their comments in kovi/output.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "kovi/output.h"  // DoorTextColor ... DoorWhereY
 
 namespace kovi {
 
@@ -21,16 +24,5 @@ void SendText(std::string_view text);
 // Sends what turns the caller's colour (RemoteAttr) into TextAttr, then takes TextAttr
 // as the caller's colour. A plain terminal gets nothing and RemoteAttr stays.
 void SyncColor();
-
-void DoorTextColor(std::uint8_t colour);
-void DoorTextBackground(std::uint8_t colour);
-void DoorLowVideo();
-void DoorHighVideo();
-void DoorGotoXY(std::uint8_t x, std::uint8_t y);
-void DoorClrScr();
-void DoorClrEol();
-void DoorRepeatChar(char c, std::uint8_t count);
-std::uint8_t DoorWhereX();
-std::uint8_t DoorWhereY();
 
 }  // namespace kovi

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kit/output/output_channel.h"  // DoorTextColor, DoorTextBackground (numbers)
+#include "kovi/output.h"  // DoorTextColor, DoorTextBackground (numbers)
 
 namespace kovi {
 

@@ -9,11 +9,18 @@
 #include "kit/session/door_state.h"     // Door(): the state record; Host(): the machine
 #include "kit/session/exit_info.h"     // Get/Set(Door().ExitInfo, exit_info::Field)
 #include "kit/session/drop_source.h"   // ChooseDropSource, DropFileName: where the session comes from
-#include "kit/session/open_session.h"  // OpenSession(): the door's first call
 #include "kit/session/security.h"      // SetSecurity, SetUserFlags, ClearUserFlags, CallerFlags
 #include "kit/supervise/supervision.h" // AdjustTime(minutes)
 
 namespace kovi {
+
+// The door's first call: finds the session's source (a Remote Access installation, or
+// another BBS's drop file: DOOR32.SYS, DOOR.SYS, DORINFO1.DEF), reads the caller's record
+// and language, opens the line, installs the door's text output and the status line, and
+// marks the node busy. Stops the program when it cannot (no BBS found, a drop file
+// unreadable or malformed, no line), with a message saying why. A second call only
+// repeats the BBS detection and the console settings.
+void OpenSession();
 
 // The caller's minutes left in this session, as the status line shows them.
 inline std::uint16_t MinutesLeft() { return Get(Door().ExitInfo, exit_info::TimeLimit); }
