@@ -1,8 +1,10 @@
 // The whole door author's interface of the kit in one include.
 #pragma once
 
+#include "kovi/box.h"
 #include "kovi/colours.h"
 #include "kovi/files.h"
+#include "kovi/format.h"
 #include "kovi/input.h"
 #include "kovi/keys.h"
 #include "kovi/output.h"
