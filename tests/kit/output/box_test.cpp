@@ -10,25 +10,18 @@
 #include <vector>
 
 #include "kit/output/text_output.h"
-#include "kit/session/exit_info.h"
 #include "kit/session/open_session.h"
 #include "tests/harness/caller_screen.h"
+#include "tests/harness/caller_terminal.h"
 #include "tests/harness/door_session.h"
 
 namespace kovi {
 namespace {
 
+using testing::CallerOn;
 using testing::CallerScreen;
+using testing::Terminal;
 using testing::DoorSession;
-
-enum class Terminal { Ansi, Avatar, Plain };
-
-// The session with a caller on the terminal.
-void CallerOn(DoorSession& s, Terminal t) {
-  s.RemoteCaller(38400, t == Terminal::Plain ? 0x00 : 0x08);
-  if (t == Terminal::Avatar) Set(s.exit_info, exit_info::UserAttributes2, 0x02);
-  s.Install();
-}
 
 Box box_drawn;
 
