@@ -9,6 +9,7 @@
 #include "kovi/input.h"
 #include "kovi/keys.h"
 #include "kovi/lightbar.h"
+#include "kovi/line_editor.h"
 #include "kovi/menu_item.h"
 #include "kovi/output.h"
 #include "kovi/program.h"
