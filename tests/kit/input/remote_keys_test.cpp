@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"OtherSequenceStaysAsItCame", "\x1b[9~", "\x1b[9~"},
                       KeyCase{"UnknownNumberStaysAsItCame", "\x1b[16~", "\x1b[16~"},
                       KeyCase{"LongNumberStaysAsItCame", "\x1b[123~", "\x1b[123~"},
+                      // 267 is 11 (F1) in a byte: no key's number is that long.
+                      KeyCase{"NumberBeyondAByteStaysAsItCame", "\x1b[267~", "\x1b[267~"},
                       KeyCase{"NumberWithAnotherEndStaysAsItCame", "\x1b[2$", "\x1b[2$"},
                       KeyCase{"SingleShiftOtherStaysAsItCame", "\x1bOx", "\x1bOx"},
                       KeyCase{"EndXterm", "\x1b[F", Bytes({0, 79})},
