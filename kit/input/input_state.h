@@ -15,9 +15,10 @@ inline constexpr std::size_t kKeyBufferFull = 250;
 // Any callable: the door sets it with SetIdleWarning.
 using IdleWarningHandler = IdleWarningAction;
 
-// A terminal key the caller has begun and not finished: its ESC, or ESC "[", is held
-// until the byte that completes it comes, while the door goes on polling.
-enum class HeldEscape : std::uint8_t { None, Escape, Bracket };
+// A terminal key the caller has begun and not finished: its ESC, ESC "[", ESC "[" with
+// digits, or ESC "O", is held until the byte that completes it comes, while the door goes
+// on polling.
+enum class HeldEscape : std::uint8_t { None, Escape, Bracket, Number, SingleShift };
 
 struct InputFields {
   std::uint16_t FossilPort = 255;
@@ -28,6 +29,7 @@ struct InputFields {
   bool RemotePairPending = false;
   HeldEscape RemoteHeld = HeldEscape::None;
   std::uint32_t RemoteHeldTick = 0;  // the tick count when the held ESC came
+  ShortString RemoteHeldDigits;      // the digits of a held ESC "[" number
   bool LastKeyLocal = false;
   std::uint16_t IdleTicks = 0;
   std::uint16_t IdleMark = 0;

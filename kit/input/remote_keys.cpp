@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "kit/input/fossil.h"
@@ -40,7 +41,46 @@ constexpr std::array kCursorKeys = {
     Translation{'D', 75},  // cursor left
     Translation{'H', 71},  // Home
     Translation{'K', 79},  // End
+    Translation{'F', 79},  // End
 };
+
+// The final byte of ESC "O" x (the keys of a terminal in its application mode, and the
+// first four function keys of a VT100) and the key it stands for.
+constexpr std::array kSingleShiftKeys = {
+    Translation{'A', 72},  // cursor up
+    Translation{'B', 80},  // cursor down
+    Translation{'C', 77},  // cursor right
+    Translation{'D', 75},  // cursor left
+    Translation{'H', 71},  // Home
+    Translation{'F', 79},  // End
+    Translation{'P', 59},  // F1
+    Translation{'Q', 60},  // F2
+    Translation{'R', 61},  // F3
+    Translation{'S', 62},  // F4
+};
+
+// The number n of ESC "[" n "~" and the key it stands for.
+constexpr std::array kNumberedKeys = {
+    Translation{1, 71},   // Home
+    Translation{2, 82},   // Insert
+    Translation{3, 83},   // Delete
+    Translation{4, 79},   // End
+    Translation{5, 73},   // PgUp
+    Translation{6, 81},   // PgDn
+    Translation{11, 59},  // F1
+    Translation{12, 60},  // F2
+    Translation{13, 61},  // F3
+    Translation{14, 62},  // F4
+    Translation{15, 63},  // F5
+    Translation{17, 64},  // F6
+    Translation{18, 65},  // F7
+    Translation{19, 66},  // F8
+    Translation{20, 67},  // F9
+    Translation{21, 68},  // F10
+};
+
+// A number longer than this is no key's: the sequence is handed on as it came.
+constexpr std::size_t kMaxKeyDigits = 2;
 
 template <std::size_t N>
 int ScanFor(const std::array<Translation, N>& table, std::uint8_t b) {
@@ -51,6 +91,27 @@ int ScanFor(const std::array<Translation, N>& table, std::uint8_t b) {
 
 void Append(std::initializer_list<std::uint8_t> bytes) {
   for (std::uint8_t b : bytes) Door().RemoteKeys.Append(static_cast<char>(b));
+}
+
+void AppendExtended(int scan) { Append({0, static_cast<std::uint8_t>(scan)}); }
+
+bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+// The byte after ESC "[" and its digits: "~" ends a numbered key; anything else, or a
+// number no key has, goes on as the bytes that came.
+void FinishNumber(std::uint8_t b) {
+  DoorState& d = Door();
+  const std::string_view digits = d.RemoteHeldDigits.view();
+  int n = 0;
+  for (char c : digits) n = n * 10 + (c - '0');
+  if (int scan = ScanFor(kNumberedKeys, static_cast<std::uint8_t>(n)); b == '~' && scan >= 0) {
+    AppendExtended(scan);
+  } else {
+    Append({kEsc, '['});
+    for (char c : digits) Append({static_cast<std::uint8_t>(c)});
+    Append({b});
+  }
+  d.RemoteHeldDigits = ShortString();
 }
 
 void TakeExtendedKey() {
@@ -74,14 +135,39 @@ bool Translate(std::uint8_t b) {
         d.RemoteHeld = HeldEscape::Bracket;
         return false;
       }
+      if (b == 'O') {
+        d.RemoteHeld = HeldEscape::SingleShift;
+        return false;
+      }
       Append({kEsc, b});
       return true;
     case HeldEscape::Bracket:
-      // The final byte has no time limit: only the session's own limits end the wait.
+      // The bytes after the ESC have no time limit: only the session's own limits end
+      // the wait.
+      if (IsDigit(b)) {
+        d.RemoteHeld = HeldEscape::Number;
+        d.RemoteHeldDigits = ShortString(std::string_view(reinterpret_cast<const char*>(&b), 1));
+        return false;
+      }
       if (int scan = ScanFor(kCursorKeys, b); scan >= 0) {
-        Append({0, static_cast<std::uint8_t>(scan)});
+        AppendExtended(scan);
       } else {
         Append({kEsc, '[', b});
+      }
+      return true;
+    case HeldEscape::Number:
+      if (IsDigit(b) && d.RemoteHeldDigits.size() < kMaxKeyDigits) {
+        d.RemoteHeld = HeldEscape::Number;
+        d.RemoteHeldDigits.Append(static_cast<char>(b));
+        return false;
+      }
+      FinishNumber(b);
+      return true;
+    case HeldEscape::SingleShift:
+      if (int scan = ScanFor(kSingleShiftKeys, b); scan >= 0) {
+        AppendExtended(scan);
+      } else {
+        Append({kEsc, 'O', b});
       }
       return true;
     case HeldEscape::None:
@@ -95,7 +181,7 @@ bool Translate(std::uint8_t b) {
   if (b == 0) {
     TakeExtendedKey();
   } else if (int scan = ScanFor(kControlKeys, b); scan >= 0) {
-    Append({0, static_cast<std::uint8_t>(scan)});
+    AppendExtended(scan);
   } else {
     Append({b});
   }

@@ -34,7 +34,8 @@ expected=(
   lib/cmake/kovi/kovi-config.cmake lib/cmake/kovi/kovi-config-version.cmake
   lib/cmake/kovi/kovi-targets.cmake
 )
-public_headers=(colours files hooks input keys kovi output program session stop supervise text)
+public_headers=(colours files hooks input keys kovi output program session stop supervise text
+                format box hot_key_menu lightbar menu_item line_editor)
 for h in "${public_headers[@]}"; do expected+=("include/kovi/$h.h"); done
 # The kit's own headers, as the source tree has them.
 while IFS= read -r h; do expected+=("include/kovi/internal/$h"); done < <(

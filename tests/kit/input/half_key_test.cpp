@@ -1,4 +1,4 @@
-// A terminal key the caller has begun and not finished (ESC, ESC "["): the door goes on
+// A terminal key the caller has begun and not finished (ESC, ESC "[", ESC "O"): the door goes on
 // as in any wait for a key while it waits for the rest. The sysop's keys act, the
 // inactivity limit counts, the door sleeps until something comes, and the rest still
 // makes the key when it comes.
@@ -74,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         TimedCase{"BracketAfter100Ms", {{100, "\x1b"}, {100, "[A"}}, kCursorUp},
         // An ESC alone for longer is the Escape key; what follows is typed keys.
         TimedCase{"BracketAfter300MsIsTyped", {{100, "\x1b"}, {300, "[A"}}, "\x1b[A"},
-        TimedCase{"OtherFinalByteAfter300Ms", {{100, "\x1b["}, {300, "2~"}}, "\x1b[2~"},
+        TimedCase{"OtherFinalByteAfter300Ms", {{100, "\x1b["}, {300, "9~"}}, "\x1b[9~"},
+        // A numbered key and an ESC "O" key wait for their last bytes the same way.
+        TimedCase{"NumberEndAfterAMinute", {{100, "\x1b[1"}, {kMinute, "5~"}}, Ext(63)},
+        TimedCase{"NumberTildeAfter300Ms", {{100, "\x1b[2"}, {300, "~"}}, Ext(82)},
+        TimedCase{"SingleShiftFinalAfter300Ms", {{100, "\x1bO"}, {300, "P"}}, Ext(59)},
         TimedCase{"TwoEscapesAndACursorKey", {{100, "\x1b\x1b["}, {300, "A"}}, "\x1b\x1b[A"}),
     [](const auto& p) { return std::string(p.param.name); });
 
