@@ -144,7 +144,9 @@ TEST(LastCallers, ANameIsShownAsTypedAndKeptInOneField) {
   s.Press(KeyName::Enter, 500);
   EXPECT_EQ(s.Run(lastcallers::RunLastCallers), 0) << s.Diagnostics();
   EXPECT_EQ(s.ReadFile(s.DoorDir() / "LASTCALL.TXT"), Calls(1, 1) + "03-05-96 10:00|2|Bob `f12: Pipe|Leeds\r\n");
-  EXPECT_NE(s.CallerText().find("Bob `f12:|Pipe"), std::string::npos) << s.CallerText();
+  // On the list's row and in the goodbye, both.
+  EXPECT_NE(s.CallerText().find("2     Bob `f12:|Pipe      "), std::string::npos) << s.CallerText();
+  EXPECT_NE(s.CallerText().find("Thanks for calling, Bob `f12:|Pipe!"), std::string::npos) << s.CallerText();
 }
 
 struct SourceCase {
