@@ -15,7 +15,7 @@ install(PROGRAMS sample/make-sample-bbs DESTINATION ${CMAKE_INSTALL_DATADIR}/nor
 # kovi::kit) and a pkg-config file (kovi.pc).
 include(CMakePackageConfigHelpers)
 set(kovi_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kovi)
-install(TARGETS kovi_kit kovi_platform kovi_platform_sim EXPORT kovi-targets
+install(TARGETS kovi_kit kovi_platform kovi_platform_sim kovi_testing EXPORT kovi-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The headers: include/kovi/*.h, and the kit's and platform's own under
 # include/kovi/internal/{kit,platform}, their include lines naming each other from
@@ -38,6 +38,10 @@ install(FILES ${CMAKE_BINARY_DIR}/kovi-config.cmake ${CMAKE_BINARY_DIR}/kovi-con
 string(REGEX REPLACE "[^/]+" ".." KOVI_PC_UP "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 configure_file(cmake/kovi.pc.in ${CMAKE_BINARY_DIR}/kovi.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/kovi.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The testing kit's pkg-config file (kovi-testing.pc): <kovi/testing.h> and its library,
+# on top of kovi.pc.
+configure_file(cmake/kovi-testing.pc.in ${CMAKE_BINARY_DIR}/kovi-testing.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/kovi-testing.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # Debian keeps the licence as share/doc/PACKAGE/copyright.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)

@@ -1,7 +1,7 @@
 // The doors are written against the kit's public headers alone: norvel's sources include
 // the standard library, <kovi/...>, its own app/ headers and the generated version
-// header; the example door's the standard library, <kovi/...> and its own headers beside
-// them. Nothing else of the tree (the installed kit has its own headers too, so a build
+// header; the example doors' the standard library, <kovi/...>, their own headers beside
+// them and, in their tests, GoogleTest and the system's headers. Nothing else of the tree (the installed kit has its own headers too, so a build
 // against it would not catch one).
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ constexpr IncludeForm kNorvelIncludes[] = {
 constexpr IncludeForm kExampleIncludes[] = {
     {"<", kName, ">"},
     {"<kovi/", kName, ".h>"},
+    {"<gtest/gtest.h>", {}, {}},
     {"<fcntl.h>", {}, {}},
     {"<poll.h>", {}, {}},
     {"<signal.h>", {}, {}},

@@ -1,11 +1,9 @@
 #include "tests/harness/door_session.h"
 
-#include <fstream>
 #include <random>
-#include <stdexcept>
 
 #include "app/door_flow.h"
-#include "kit/files/language_ra.h"
+#include "kit/testing/ra_node.h"
 #include "tests/harness/file_text.h"
 
 namespace kovi::testing {
@@ -31,31 +29,11 @@ DoorSession::DoorSession() : root_(FreshDirectory()) {
   sim_->SetEnv("RA", "C:\\RA");
   sim_->SetProgramPath((DoorDir() / "norvel").string());
 
-  Set(config, config_ra::ConfigVersion, 0x200);
-  Set(config, config_ra::SystemPathField, "C:\\RA\\");
-  Set(config, config_ra::LogPath, "C:\\RA\\RA.LOG");
-  Set(config, config_ra::StatusLineFore, 0);
-  Set(config, config_ra::StatusLineBack, 7);
-
-  Set(exit_info, exit_info::BaudRate, 0);
-  Set(exit_info, exit_info::UserName, "Test Caller");
-  Set(exit_info, exit_info::UserLocation, "Springfield");
-  Set(exit_info, exit_info::UserSecurity, 10);
-  Set(exit_info, exit_info::TimeLimit, 30);
-  Set(exit_info, exit_info::UserScreenLength, 24);
-  Set(exit_info, exit_info::UserLanguage, 1);
-  Set(exit_info, exit_info::MenuStackTop, 2);
-  Set(exit_info, exit_info::MenuStackEntry(1), "MAIN");
-  Set(exit_info, exit_info::MenuStackEntry(2), "NEWUSER");
-  Set(exit_info, exit_info::StatusLinePage, 1);
-
+  SetDefaultConfig(config);
+  SetDefaultExitInfo(exit_info);
   // One language whose .RAL file holds no texts: the kit's built-in texts speak and the
   // language fallback stays quiet. Tests of the fallback remove or replace these files.
-  LanguageRecordImage english{};
-  Set(english, language_ra::Name, "English");
-  Set(english, language_ra::RalFile, "C:\\RA\\ENGLISH.RAL");
-  WriteImage(SystemDir() / "LANGUAGE.RA", english);
-  WriteFile(SystemDir() / "ENGLISH.RAL", std::string_view("\0\0", 2));
+  WriteDefaultLanguage(SystemDir());
 }
 
 DoorSession::~DoorSession() {
@@ -69,20 +47,14 @@ platform::SimLine& DoorSession::RemoteCaller(std::uint16_t baud, std::uint8_t at
   return sim_->ConnectLine();
 }
 
-void DoorSession::Install() {
-  WriteImage(SystemDir() / "CONFIG.RA", config);
-  WriteImage(SystemDir() / "MODEM.RA", modem);
-  WriteImage(SystemDir() / "EXITINFO.BBS", exit_info);
-}
+void DoorSession::Install() { WriteRaRecords(SystemDir(), config, modem, exit_info); }
 
 int DoorSession::Run(DoorMain door) { return RunKitProgram(*sim_, door); }
 
 int DoorSession::RunNorvel() { return Run(norvel::RunNorvelDoor); }
 
 void DoorSession::WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  WriteBytes(path, bytes);
 }
 
 std::string DoorSession::ReadFile(const std::filesystem::path& path) {

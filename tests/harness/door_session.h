@@ -1,7 +1,9 @@
 // A whole door session on the simulated platform: a BBS laid out on disk in a temporary
 // directory (as on DOS, with drive C mapped to it), the door's own directory, a node
 // directory to start in, scripted keys, and the door run in-process through the kit's
-// real start-up and exit path.
+// real start-up and exit path. The Remote Access node is the testing kit's
+// (kit/testing/ra_node.h); this harness gives tests its records and the simulated
+// machine itself, where a door author's test has <kovi/testing.h>.
 #pragma once
 
 #include <cstdint>

@@ -31,11 +31,12 @@ expected=(
   share/doc/norvel/copyright share/doc/norvel/README.md
   lib/libkovi_kit.a lib/libkovi_platform.a lib/libkovi_platform_sim.a
   lib/pkgconfig/kovi.pc
+  lib/libkovi_testing.a lib/pkgconfig/kovi-testing.pc
   lib/cmake/kovi/kovi-config.cmake lib/cmake/kovi/kovi-config-version.cmake
   lib/cmake/kovi/kovi-targets.cmake
 )
-public_headers=(colours files hooks input keys kovi output program session stop supervise text
-                format box hot_key_menu lightbar menu_item line_editor)
+public_headers=(colours files hooks input keys kovi output program session stop supervise testing
+                text format box hot_key_menu lightbar menu_item line_editor)
 for h in "${public_headers[@]}"; do expected+=("include/kovi/$h.h"); done
 # The kit's own headers, as the source tree has them.
 while IFS= read -r h; do expected+=("include/kovi/internal/$h"); done < <(
@@ -85,6 +86,17 @@ if command -v pkg-config >/dev/null; then
     printf '%s\n' '#include <kovi/kovi.h>' 'void Door() { kovi::OpenSession(); }' \
       'int main(int argc, char** argv) { return kovi::RunDoorProgram(argc, argv, Door, "door"); }' >"$prefix/door.cpp"
     c++ "${cflags[@]}" "$prefix/door.cpp" -o "$prefix/door" "${libs[@]}" || fail "a door does not link with kovi.pc"
+    # A door's test on the testing kit, built with kovi-testing.pc alone, runs a session.
+    read -ra test_cflags < <(pkg-config --cflags kovi-testing)
+    read -ra test_libs < <(pkg-config --libs kovi-testing)
+    printf '%s\n' '#include <kovi/kovi.h>' '#include <kovi/testing.h>' \
+      'void Door() { kovi::OpenSession(); kovi::DoorWriteLine("Hi " + kovi::Caller().name); }' \
+      'int main() { kovi::testing::Session s(kovi::testing::Source::DorInfo, {.name = "Ann Smith"});' \
+      '  return s.Run(Door) == 0 && s.CallerText().find("Hi Ann Smith") != std::string::npos ? 0 : 1; }' \
+      >"$prefix/door_test.cpp"
+    c++ "${test_cflags[@]}" "$prefix/door_test.cpp" -o "$prefix/door_test" "${test_libs[@]}" ||
+      fail "a door's test does not link with kovi-testing.pc"
+    "$prefix/door_test" || fail "a door's test built with kovi-testing.pc does not run a session"
   fi
 fi
 
