@@ -24,9 +24,36 @@ endif()
 # Debian keeps each package's licence as share/doc/PACKAGE/copyright.
 set(kovi_doc_root ${CMAKE_INSTALL_DATAROOTDIR}/doc)
 
+# The man pages are installed compressed, as Debian keeps them (gzip -9n: the same bytes
+# from every build); man reads them either way. kovi_man_page(PAGE COMPONENT [ALIAS...])
+# installs man/PAGE (such as kovi-view.1) and, for each ALIAS, a link to it.
+find_program(KOVI_GZIP gzip)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+set(kovi_compressed_pages)
+function(kovi_man_page page component)
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  set(suffix "")
+  set(installed ${CMAKE_SOURCE_DIR}/man/${page})
+  if(KOVI_GZIP)
+    set(suffix .gz)
+    set(installed ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    add_custom_command(OUTPUT ${installed}
+                       COMMAND ${KOVI_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/man/${page} > ${installed}
+                       DEPENDS ${CMAKE_SOURCE_DIR}/man/${page} VERBATIM)
+    set(kovi_compressed_pages ${kovi_compressed_pages} ${installed} PARENT_SCOPE)
+  endif()
+  set(files ${installed})
+  foreach(alias IN LISTS ARGN)
+    file(CREATE_LINK ${page}${suffix} ${CMAKE_BINARY_DIR}/man/${alias}${suffix} SYMBOLIC)
+    list(APPEND files ${CMAKE_BINARY_DIR}/man/${alias}${suffix})
+  endforeach()
+  install(FILES ${files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
+endfunction()
+
 # --- norvel: the door for a sysop -------------------------------------------------------
 install(TARGETS norvel rafile RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT norvel)
-install(FILES man/norvel.1 man/rafile.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT norvel)
+kovi_man_page(norvel.1 norvel)
+kovi_man_page(rafile.1 norvel)
 # The sample door files, for a sysop to copy into a door's directory, and the script that
 # makes a sample BBS to try the door on.
 install(DIRECTORY sample/door/ DESTINATION ${CMAKE_INSTALL_DATADIR}/norvel/door COMPONENT norvel)
@@ -39,10 +66,7 @@ install(FILES README.md DESTINATION ${kovi_doc_root}/norvel COMPONENT norvel)
 # build tree by tools/CMakeLists.txt), and so does its page.
 install(TARGETS kovi-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kovi-view)
 install(FILES ${CMAKE_BINARY_DIR}/tools/norvel-view DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kovi-view)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
-file(CREATE_LINK kovi-view.1 ${CMAKE_BINARY_DIR}/man/norvel-view.1 SYMBOLIC)
-install(FILES man/kovi-view.1 ${CMAKE_BINARY_DIR}/man/norvel-view.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-        COMPONENT kovi-view)
+kovi_man_page(kovi-view.1 kovi-view norvel-view.1)
 install(FILES LICENSE DESTINATION ${kovi_doc_root}/kovi-view RENAME copyright COMPONENT kovi-view)
 
 # --- libkovi-dev: the door kit, for other doors -----------------------------------------
@@ -75,10 +99,12 @@ configure_file(cmake/kovi.pc.in ${CMAKE_BINARY_DIR}/kovi.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/kovi.pc DESTINATION ${KOVI_INSTALL_LIBDIR}/pkgconfig COMPONENT libkovi-dev)
 # The door authors' page, the guide and the example doors, as they are in the tree (each
 # example builds against the installed kit by itself).
-install(FILES man/kovi.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7 COMPONENT libkovi-dev)
+kovi_man_page(kovi.7 libkovi-dev)
 install(FILES LICENSE DESTINATION ${kovi_doc_root}/libkovi-dev RENAME copyright COMPONENT libkovi-dev)
 install(FILES docs/door-authors.md DESTINATION ${kovi_doc_root}/libkovi-dev COMPONENT libkovi-dev)
 install(DIRECTORY examples/ DESTINATION ${kovi_doc_root}/libkovi-dev/examples COMPONENT libkovi-dev)
+
+add_custom_target(kovi_man_pages ALL DEPENDS ${kovi_compressed_pages})
 
 # --- the Debian packages ----------------------------------------------------------------
 set(CPACK_PACKAGE_NAME norvel)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into an empty prefix, stripped as a package is, and checks what a sysop
-# gets: the three programs (which run from there), the man pages (which man renders
-# without a warning), the sample door files, and the sample BBS script, which makes a BBS
+# gets: the three programs (which run from there), the man pages (compressed; man renders
+# each without a warning), the sample door files, and the sample BBS script, which makes a BBS
 # with the installed rafile that the installed door then runs on. And what a door author
 # gets: the kit's libraries, its public headers, each of which compiles alone with the
 # flags of kovi.pc, the kit's own headers they need, and the CMake package.
@@ -24,10 +24,12 @@ cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 # The kit's libraries are in Debian's multiarch folder where the system has one.
 multiarch=$(sed -n 's/^ *set(CMAKE_LIBRARY_ARCHITECTURE "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
 lib=lib${multiarch:+/$multiarch}
+# The pages are compressed where the build found gzip.
+gz=$(grep -q '^KOVI_GZIP:FILEPATH=/' "$build/CMakeCache.txt" && echo .gz || true)
 
 expected=(
   bin/norvel bin/kovi-view bin/rafile
-  share/man/man1/norvel.1 share/man/man1/kovi-view.1 share/man/man1/rafile.1
+  share/man/man1/norvel.1$gz share/man/man1/kovi-view.1$gz share/man/man1/rafile.1$gz
   share/norvel/make-sample-bbs
   share/norvel/door/norvel.cfg share/norvel/door/NORVEL.TXT share/norvel/door/norvel.ans
   share/norvel/door/ask1.ans share/norvel/door/ask2.ans
@@ -37,7 +39,7 @@ expected=(
   "$lib"/pkgconfig/kovi.pc
   "$lib"/cmake/kovi/kovi-config.cmake "$lib"/cmake/kovi/kovi-config-version.cmake
   "$lib"/cmake/kovi/kovi-targets.cmake
-  share/man/man7/kovi.7
+  share/man/man7/kovi.7$gz
   share/doc/libkovi-dev/copyright share/doc/libkovi-dev/door-authors.md
 )
 # The example doors, as the tree has them.
@@ -62,8 +64,8 @@ unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v "^$lib/cm
 
 # The viewer's former name and page are links to it.
 [[ $(readlink "$prefix/bin/norvel-view") == kovi-view ]] || fail "bin/norvel-view is not a link to kovi-view"
-[[ $(readlink "$prefix/share/man/man1/norvel-view.1") == kovi-view.1 ]] ||
-  fail "share/man/man1/norvel-view.1 is not a link to kovi-view.1"
+[[ $(readlink "$prefix/share/man/man1/norvel-view.1$gz") == "kovi-view.1$gz" ]] ||
+  fail "share/man/man1/norvel-view.1$gz is not a link to kovi-view.1$gz"
 [[ $("$prefix/bin/norvel-view" --version) == "kovi-view $version" ]] || fail "norvel-view does not run kovi-view"
 
 for p in norvel kovi-view rafile; do
@@ -75,7 +77,7 @@ for p in norvel kovi-view rafile; do
 done
 
 if command -v man >/dev/null; then
-  for page in man1/norvel.1 man1/kovi-view.1 man1/rafile.1 man7/kovi.7; do
+  for page in man1/norvel.1$gz man1/kovi-view.1$gz man1/rafile.1$gz man7/kovi.7$gz; do
     warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/$page" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man warns about $page: $warnings"
   done

@@ -2,7 +2,8 @@
 # Makes the Debian packages of a build with cpack and checks them as apt would see them:
 # each package's control fields (name, version, architecture, section, the summary and
 # description lines, the relations between the three) and its exact file list; no file in
-# two packages, and the three together exactly what `cmake --install` installs. Then
+# two packages, and the three together exactly what `cmake --install` installs; the man
+# pages compressed, as Debian keeps them (gzip, which the check requires). Then
 # unpacks libkovi-dev alone into an empty root and builds and tests every example door
 # against it (tools/lib/check-installed-kit; a test that needs the other packages' tools
 # is skipped there), unpacks norvel and kovi-view beside it and runs the examples' tests
@@ -23,7 +24,8 @@ fail() {
 }
 
 # cpack's DEB generator needs dpkg-deb and file, and dpkg-dev for the dependencies.
-"$source_dir/tools/lib/require-packages" file dpkg-dev
+"$source_dir/tools/lib/require-packages" file dpkg-dev gzip
+grep -q '^KOVI_GZIP:FILEPATH=/' "$build/CMakeCache.txt" || fail "the build found no gzip for the man pages"
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/debs" >cpack.log 2>&1) ||
   fail "cpack: $(cat "$work/cpack.log")"
 arch=$(dpkg --print-architecture)
@@ -78,14 +80,14 @@ contents() { dpkg-deb -c "$(deb "$1")" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $
 
 expected_norvel() {
   printf '%s\n' ./usr/bin/norvel ./usr/bin/rafile \
-    ./usr/share/man/man1/norvel.1 ./usr/share/man/man1/rafile.1 \
+    ./usr/share/man/man1/norvel.1.gz ./usr/share/man/man1/rafile.1.gz \
     ./usr/share/norvel/make-sample-bbs \
     ./usr/share/doc/norvel/copyright ./usr/share/doc/norvel/README.md
   (cd "$source_dir/sample/door" && find . -type f | sed 's|^\./|./usr/share/norvel/door/|')
 }
 expected_view() {
   printf '%s\n' ./usr/bin/kovi-view './usr/bin/norvel-view -> kovi-view' \
-    ./usr/share/man/man1/kovi-view.1 './usr/share/man/man1/norvel-view.1 -> kovi-view.1' \
+    ./usr/share/man/man1/kovi-view.1.gz './usr/share/man/man1/norvel-view.1.gz -> kovi-view.1.gz' \
     ./usr/share/doc/kovi-view/copyright
 }
 expected_kit() {
@@ -94,7 +96,7 @@ expected_kit() {
     "$lib"/pkgconfig/kovi.pc \
     "$lib"/cmake/kovi/kovi-config.cmake "$lib"/cmake/kovi/kovi-config-version.cmake \
     "$lib"/cmake/kovi/kovi-targets.cmake "$lib/cmake/kovi/kovi-targets-$build_type.cmake" \
-    ./usr/share/man/man7/kovi.7 \
+    ./usr/share/man/man7/kovi.7.gz \
     ./usr/share/doc/libkovi-dev/copyright ./usr/share/doc/libkovi-dev/door-authors.md
   (cd "$source_dir/kit/include/kovi" && find . -name '*.h' | sed 's|^\./|./usr/include/kovi/|')
   (cd "$source_dir/examples" && find . -type f | sed 's|^\./|./usr/share/doc/libkovi-dev/examples/|')
