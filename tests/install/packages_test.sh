@@ -5,7 +5,7 @@
 # two packages, and the three together exactly what `cmake --install` installs; the man
 # pages compressed, as Debian keeps them (gzip, which the check requires). Then
 # unpacks libkovi-dev alone into an empty root and builds and tests every example door
-# against it (tools/lib/check-installed-kit; a test that needs the other packages' tools
+# it installs against it (tools/lib/check-installed-kit; a test that needs the other packages' tools
 # is skipped there), unpacks norvel and kovi-view beside it and runs the examples' tests
 # again with nothing skipped.
 #
@@ -132,8 +132,10 @@ installed=$(cd "$work/installed" && find . -type f -o -type l | sort)
 [[ $all == "$installed" ]] || fail "the packages and cmake --install differ: $(diff <(echo "$all") <(echo "$installed"))"
 
 # --- the kit's package alone ------------------------------------------------------------
+# The examples as the package installs them, each built by itself against the package.
 mkdir -p "$work/root"
 dpkg-deb -x "$(deb libkovi-dev)" "$work/root"
+export KOVI_EXAMPLES=$work/root/usr/share/doc/libkovi-dev/examples
 "$source_dir/tools/lib/check-installed-kit" --prefix "$work/root/usr" "$jobs"
 # The examples' tests that use the sample BBS and the viewer, with those packages added.
 dpkg-deb -x "$(deb norvel)" "$work/root"
