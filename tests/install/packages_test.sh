@@ -4,10 +4,10 @@
 # description lines, the relations between the three) and its exact file list; no file in
 # two packages, and the three together exactly what `cmake --install` installs; the man
 # pages compressed, as Debian keeps them (gzip, which the check requires). Then
-# unpacks libkovi-dev alone into an empty root and builds and tests every example door
-# it installs against it (tools/lib/check-installed-kit; a test that needs the other packages' tools
-# is skipped there), unpacks norvel and kovi-view beside it and runs the examples' tests
-# again with nothing skipped.
+# unpacks libkovi-dev alone into an empty root and builds and tests every example door it
+# installs against it (tools/lib/check-installed-kit; a test that needs the other
+# packages' tools is skipped there), unpacks norvel and kovi-view beside it and runs the
+# examples' tests again with nothing skipped.
 #
 #   packages_test.sh BUILD_DIR VERSION [JOBS]
 set -euo pipefail
