@@ -1,4 +1,4 @@
-// What norvel-view draws for the messages a console server sends. Arbitrary messages
+// What kovi-view draws for the messages a console server sends. Arbitrary messages
 // must draw without fault, and every byte drawn must be one the renderer makes for a
 // grid: text as UTF-8 glyphs, cursor moves, erases, SGR and the cursor's visibility,
 // never an OSC, a DCS, another mode or a control byte of the server's. The program's

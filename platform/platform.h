@@ -129,6 +129,16 @@ class Platform {
 
   // --- The PC speaker has no counterpart; switching it off does nothing harmful.
   virtual void SpeakerOff() = 0;
+
+  // --- The end of a door that will not stop.
+  // Whether EndProcess ends the process. The simulated machine runs the door inside a
+  // test and cannot: there a door that drops the kit's stop goes on being thrown it.
+  virtual bool CanEndProcess() const { return false; }
+  // Called after the session end has run, for a door that caught the kit's stop and
+  // dropped it again and again: hands the terminal, the console socket and the signals
+  // back as the platform's destruction does and ends the process with `exit_code`
+  // without returning to the door.
+  virtual void EndProcess(int /*exit_code*/) {}
 };
 
 }  // namespace platform

@@ -52,7 +52,17 @@ bool StoppedBefore() {
 }  // namespace
 
 void StopAgainIfStopped() {
-  if (StoppedBefore() && std::uncaught_exceptions() == 0) throw ProgramStop();
+  if (!StoppedBefore() || std::uncaught_exceptions() != 0) return;
+  // Called from a handler (catch (...) { clean up; throw; }), the door is on its way out:
+  // the stop thrown again goes with it. Called from no handler, the door has caught the
+  // stop and dropped it; the second time, it has dropped the stop thrown again as well
+  // and may never stop (for (;;) try { GetKey(); } catch (...) {}): the session end runs
+  // now and the process ends where the machine can end it.
+  if (std::current_exception() == nullptr) {
+    if (Door().StopDropped) EndDroppedStop();
+    Door().StopDropped = true;
+  }
+  throw ProgramStop();
 }
 
 void Halt(int exit_code) {

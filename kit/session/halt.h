@@ -38,6 +38,14 @@ inline constexpr std::size_t kMemoryReserveBytes = 256 * 1024;
 // Throws the recorded stop again when the door has been stopped and goes on calling the
 // kit; does nothing before a stop, while the session end runs, or while the stop unwinds
 // (a destructor on the way out may still write).
+// A door that drops the stop a second time is ended there: on the real machine the session
+// end runs at that call and the process ends with the stop's exit code, the door's code
+// after it never running and its destructors not either.
 void StopAgainIfStopped();
+
+// The end of a door that dropped the stop twice: runs the session end and has the machine
+// end the process with the exit code (kit/session/program.cpp). Returns where the machine
+// cannot end its process (the simulated one).
+void EndDroppedStop();
 
 }  // namespace kovi

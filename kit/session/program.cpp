@@ -35,7 +35,19 @@ void Guarded(Step step) {
   }
 }
 
+// The session end, once, however the program ended; a stop inside it ends it there, with
+// the exit code that stop gave.
+int RunSessionEnd() {
+  if (Door().SessionEndInstalled) Guarded([] { SessionEnd(); });
+  return Door().ExitCode;
+}
+
 }  // namespace
+
+void EndDroppedStop() {
+  if (!Host().CanEndProcess()) return;
+  Host().EndProcess(RunSessionEnd());
+}
 
 int RunKitProgram(platform::Platform& host, DoorMain door) {
   ResetDoorState(host);
@@ -47,10 +59,7 @@ int RunKitProgram(platform::Platform& host, DoorMain door) {
     door();
     Halt(0);
   });
-  // The session end runs once. A stop inside it ends it there, with the exit code that
-  // stop gave.
-  if (Door().SessionEndInstalled) Guarded([] { SessionEnd(); });
-  return Door().ExitCode;
+  return RunSessionEnd();
 }
 
 }  // namespace kovi

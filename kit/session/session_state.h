@@ -56,6 +56,9 @@ struct SessionFields {
   // How the program ends: the exit code, and for a run-time failure its code and place.
   // Once Stopped is set the first stop stands: every later kit call throws it again.
   bool Stopped = false;
+  // The door has caught the stop and gone on outside any handler once: the next time it
+  // does, it has dropped the stop thrown again too, and the program ends there.
+  bool StopDropped = false;
   int ExitCode = 0;
   std::uint8_t FailureCode = 0;
   FailurePlace FailureAt;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,6 +124,19 @@ RealPlatform::~RealPlatform() {
   // The terminal shows its own screen again: what was held back for it stays there.
   WriteAll(STDERR_FILENO, held_diagnostics_);
   RestoreSignals();
+}
+
+void RealPlatform::EndProcess(int exit_code) {
+  // What the destructor hands back, and the console socket, whose path would be left
+  // behind; files, locks and descriptors go with the process.
+  line_.reset();
+  Present();
+  terminal_.reset();
+  server_.reset();
+  WriteAll(STDERR_FILENO, held_diagnostics_);
+  RestoreSignals();
+  std::fflush(nullptr);
+  ::_exit(exit_code);
 }
 
 void RealPlatform::Present() {

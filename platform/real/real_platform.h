@@ -55,6 +55,8 @@ class RealPlatform : public Platform {
   void SetCursorShape(std::uint8_t start, std::uint8_t end) override;
   bool ConsoleShown() const override { return terminal_ != nullptr; }
   void Diagnostic(std::string_view line) override;
+  bool CanEndProcess() const override { return true; }
+  [[noreturn]] void EndProcess(int exit_code) override;
   std::vector<std::string> TakeSetUpReports() override { return std::exchange(set_up_reports_, {}); }
   std::uint8_t VideoMode() const override { return 3; }
   std::optional<std::uint16_t> DesqviewVideoBuffer(std::uint16_t) override { return std::nullopt; }

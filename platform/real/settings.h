@@ -48,7 +48,7 @@ inline constexpr std::array kSettings = {
     SettingInfo{"KOVI_CONSOLE", SettingKind::Console, "tty | socket:PATH | none",
                 "tty when standard output is a terminal that KOVI_LINE does not use (stdio, fd:1), else none",
                 "Where the local console is shown: in this terminal; served on a Unix socket "
-                "of mode 0600 for norvel-view to show and type on (one viewer at a time, one door "
+                "of mode 0600 for kovi-view to show and type on (one viewer at a time, one door "
                 "at a path: a door that finds another door's socket, another user's or a file "
                 "that is not a socket there leaves it alone and runs without a console); or "
                 "with none in memory only, where no local keys arrive."},

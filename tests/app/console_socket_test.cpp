@@ -1,4 +1,4 @@
-// A node started without a terminal serves its local console on a socket: norvel-view
+// A node started without a terminal serves its local console on a socket: kovi-view
 // prints the screen, and keys sent by a viewer reach the door as the sysop's keys.
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ std::string Output(const std::string& command) {
 }
 
 TEST(ConsoleSocket, ViewerSeesTheScreenAndTypesForTheSysop) {
-  fs::path sample = fs::temp_directory_path() / ("norvel-view-" + std::to_string(std::random_device{}()));
+  fs::path sample = fs::temp_directory_path() / ("kovi-view-" + std::to_string(std::random_device{}()));
   std::string socket_path = (sample.string() + ".sock");
   pid_t door = fork();
   if (door == 0) {
@@ -59,7 +59,7 @@ TEST(ConsoleSocket, ViewerSeesTheScreenAndTypesForTheSysop) {
   ASSERT_TRUE(fs::exists(socket_path));
 
   // A snapshot shows the screen as it is: taken again until the door has drawn its first.
-  const std::string command = kovi::testing::ShellWord(KOVI_BINARY_DIR "/tools/norvel-view") + " --snapshot " +
+  const std::string command = kovi::testing::ShellWord(KOVI_BINARY_DIR "/tools/kovi-view") + " --snapshot " +
                               kovi::testing::ShellWord(socket_path);
   std::string snapshot = Output(command);
   while (snapshot.find("NORVEL v1.0") == std::string::npos && std::chrono::steady_clock::now() < give_up) {

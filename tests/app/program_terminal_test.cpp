@@ -1,7 +1,7 @@
 // Programs the sysop starts from the door in the other set-ups: a command keeping the
 // driver active has the caller's line as descriptors 3 and 4 beside the console's
 // standard streams, and with the door's console in a terminal, or the sysop on
-// norvel-view in one, the program has that terminal. The real door runs on a BBS on disk;
+// kovi-view in one, the program has that terminal. The real door runs on a BBS on disk;
 // the program is a probe that lists its descriptors, writes a marker and records what its
 // input gives. The console on a socket and no console are tested beside it.
 #include "tests/app/door_with_probe.h"
@@ -87,7 +87,7 @@ TEST_F(DoorWithProbe, TheShellHasTheConsoleTerminal) {
   EXPECT_EQ(FileText(Report()).find("CALLER-TYPED"), std::string::npos);
 }
 
-// The sysop in a terminal running norvel-view: the door's screen, then Alt-J; the
+// The sysop in a terminal running kovi-view: the door's screen, then Alt-J; the
 // program's output appears in the sysop's terminal and what the sysop types reaches the
 // program; the door's screen comes back. A second viewer meanwhile is told who watches.
 TEST_F(DoorWithProbe, TheSysopUsesTheShellThroughTheViewer) {
@@ -103,7 +103,7 @@ TEST_F(DoorWithProbe, TheSysopUsesTheShellThroughTheViewer) {
   const pid_t view = ::forkpty(&terminal, nullptr, nullptr, &size);
   if (view == 0) {
     ::setenv("TERM", "xterm", 1);
-    const std::string program = std::string(KOVI_BINARY_DIR) + "/tools/norvel-view";
+    const std::string program = std::string(KOVI_BINARY_DIR) + "/tools/kovi-view";
     ::execl(program.c_str(), program.c_str(), socket_.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -111,14 +111,14 @@ TEST_F(DoorWithProbe, TheSysopUsesTheShellThroughTheViewer) {
   Reader sysop(terminal);
   ASSERT_TRUE(sysop.WaitFor("System rules"));
 
-  const std::string other = kovi::testing::ShellWord(KOVI_BINARY_DIR "/tools/norvel-view") + " --snapshot " +
+  const std::string other = kovi::testing::ShellWord(KOVI_BINARY_DIR "/tools/kovi-view") + " --snapshot " +
                             kovi::testing::ShellWord(socket_) + " 2>&1";
   FILE* snapshot = ::popen(other.c_str(), "r");
   ASSERT_NE(snapshot, nullptr);
   char said[256] = {};
   const std::size_t n = std::fread(said, 1, sizeof said - 1, snapshot);
   EXPECT_NE(::pclose(snapshot), 0);
-  EXPECT_EQ(std::string(said, n), "norvel-view: another viewer is attached (process " + std::to_string(view) + ")\n");
+  EXPECT_EQ(std::string(said, n), "kovi-view: another viewer is attached (process " + std::to_string(view) + ")\n");
 
   sysop.Send("\x1bj");  // Alt-J
   const std::string report = RunWhileTheCallerTypes(caller, "-", [&] { sysop.Send("sysop-typed\r"); });

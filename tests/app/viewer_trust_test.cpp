@@ -1,4 +1,4 @@
-// norvel-view attaches only to a door of a user it trusts: the real door, run by another
+// kovi-view attaches only to a door of a user it trusts: the real door, run by another
 // user with its console socket in a sticky folder anyone may write to (as /tmp is), is
 // refused at once with whose it is, before the viewer reads or prints anything of it;
 // named with --trust-user, the same door is attached to and its screen shown.
@@ -41,10 +41,10 @@ struct Outcome {
   std::string err;
 };
 
-// norvel-view with `args`, its output and errors in files of `dir`.
+// kovi-view with `args`, its output and errors in files of `dir`.
 Outcome RunViewer(const fs::path& dir, const std::vector<std::string>& args) {
   const fs::path out = dir / "view.out", err = dir / "view.err";
-  const std::string program = (fs::path(KOVI_BINARY_DIR) / "tools" / "norvel-view").string();
+  const std::string program = (fs::path(KOVI_BINARY_DIR) / "tools" / "kovi-view").string();
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(open("/dev/null", O_RDONLY), 0);
@@ -125,7 +125,7 @@ TEST(ViewerTrust, AnotherUsersDoorIsRefusedUntilTheSysopTrustsThatUser) {
     const Outcome refused = RunViewer(scratch.Path(), args);
     EXPECT_EQ(refused.exit_code, 3) << args.size();
     EXPECT_EQ(refused.out, "") << "nothing of the door's is printed";
-    EXPECT_TRUE(refused.err.starts_with("norvel-view: " + path + " is served by process " + std::to_string(door) +
+    EXPECT_TRUE(refused.err.starts_with("kovi-view: " + path + " is served by process " + std::to_string(door) +
                                         " of user " + user + ", not by user root (0)"))
         << refused.err;
     EXPECT_TRUE(Has(refused.err, "--trust-user " + name)) << refused.err;

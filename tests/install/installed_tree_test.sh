@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into an empty prefix, stripped as a package is, and checks what a sysop
-# gets: the three programs (which run from there), the man pages (which man renders
-# without a warning), the sample door files, and the sample BBS script, which makes a BBS
+# gets: the three programs (which run from there), the man pages (compressed; man renders
+# each without a warning), the sample door files, and the sample BBS script, which makes a BBS
 # with the installed rafile that the installed door then runs on. And what a door author
 # gets: the kit's libraries, its public headers, each of which compiles alone with the
 # flags of kovi.pc, the kit's own headers they need, and the CMake package.
@@ -21,20 +21,31 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null
+# The kit's libraries are in Debian's multiarch folder where the system has one.
+multiarch=$(sed -n 's/^ *set(CMAKE_LIBRARY_ARCHITECTURE "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+lib=lib${multiarch:+/$multiarch}
+# The pages are compressed where the build found gzip.
+gz=$(grep -q '^KOVI_GZIP:FILEPATH=/' "$build/CMakeCache.txt" && echo .gz || true)
 
 expected=(
-  bin/norvel bin/norvel-view bin/rafile
-  share/man/man1/norvel.1 share/man/man1/norvel-view.1 share/man/man1/rafile.1
+  bin/norvel bin/kovi-view bin/rafile
+  share/man/man1/norvel.1$gz share/man/man1/kovi-view.1$gz share/man/man1/rafile.1$gz
   share/norvel/make-sample-bbs
   share/norvel/door/norvel.cfg share/norvel/door/NORVEL.TXT share/norvel/door/norvel.ans
   share/norvel/door/ask1.ans share/norvel/door/ask2.ans
   share/doc/norvel/copyright share/doc/norvel/README.md
-  lib/libkovi_kit.a lib/libkovi_platform.a lib/libkovi_platform_sim.a
-  lib/pkgconfig/kovi.pc
-  lib/libkovi_testing.a lib/pkgconfig/kovi-testing.pc
-  lib/cmake/kovi/kovi-config.cmake lib/cmake/kovi/kovi-config-version.cmake
-  lib/cmake/kovi/kovi-targets.cmake
+  share/doc/kovi-view/copyright
+  "$lib"/libkovi_kit.a "$lib"/libkovi_platform.a "$lib"/libkovi_platform_sim.a
+  "$lib"/pkgconfig/kovi.pc
+  "$lib"/libkovi_testing.a "$lib"/pkgconfig/kovi-testing.pc
+  "$lib"/cmake/kovi/kovi-config.cmake "$lib"/cmake/kovi/kovi-config-version.cmake
+  "$lib"/cmake/kovi/kovi-targets.cmake
+  share/man/man7/kovi.7$gz
+  share/doc/libkovi-dev/copyright share/doc/libkovi-dev/door-authors.md
 )
+# The example doors, as the tree has them.
+while IFS= read -r f; do expected+=("share/doc/libkovi-dev/examples/$f"); done < <(
+  cd "$source_dir/examples" && find . -type f | sed 's|^\./||')
 public_headers=(colours files hooks input keys kovi output program session stop supervise testing
                 text format box hot_key_menu lightbar menu_item line_editor)
 for h in "${public_headers[@]}"; do expected+=("include/kovi/$h.h"); done
@@ -44,16 +55,22 @@ while IFS= read -r h; do expected+=("include/kovi/internal/$h"); done < <(
 for f in "${expected[@]}"; do
   [[ -f $prefix/$f ]] || fail "$f is not installed"
 done
-for p in norvel norvel-view rafile share/norvel/make-sample-bbs; do
+for p in norvel kovi-view rafile share/norvel/make-sample-bbs; do
   [[ $p == */* ]] || p=bin/$p
   [[ -x $prefix/$p ]] || fail "$p is not executable"
 done
 # The targets file of each build type sits beside the package's own files.
-unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v '^lib/cmake/kovi/kovi-targets-[a-z]*\.cmake$' |
+unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v "^$lib/cmake/kovi/kovi-targets-[a-z]*\\.cmake$" |
   sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
 [[ -z $unexpected ]] || fail "installed but not expected: $unexpected"
 
-for p in norvel norvel-view rafile; do
+# The viewer's former name and page are links to it.
+[[ $(readlink "$prefix/bin/norvel-view") == kovi-view ]] || fail "bin/norvel-view is not a link to kovi-view"
+[[ $(readlink "$prefix/share/man/man1/norvel-view.1$gz") == "kovi-view.1$gz" ]] ||
+  fail "share/man/man1/norvel-view.1$gz is not a link to kovi-view.1$gz"
+[[ $("$prefix/bin/norvel-view" --version) == "kovi-view $version" ]] || fail "norvel-view does not run kovi-view"
+
+for p in norvel kovi-view rafile; do
   out=$("$prefix/bin/$p" --version)
   [[ $out == "$p $version" ]] || fail "$p --version printed '$out'"
   if command -v readelf >/dev/null && readelf -S "$prefix/bin/$p" | grep -q '\.debug_info'; then
@@ -62,9 +79,9 @@ for p in norvel norvel-view rafile; do
 done
 
 if command -v man >/dev/null; then
-  for page in norvel norvel-view rafile; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null)
-    [[ -z $warnings ]] || fail "man warns about $page.1: $warnings"
+  for page in man1/norvel.1$gz man1/kovi-view.1$gz man1/rafile.1$gz man7/kovi.7$gz; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/$page" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man warns about $page: $warnings"
   done
 fi
 
@@ -73,7 +90,7 @@ fi
 # build has no sanitizers (whose run-time libraries a door would have to link as well), a
 # door's main linked against the installed libraries.
 if command -v pkg-config >/dev/null; then
-  export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+  export PKG_CONFIG_PATH=$prefix/$lib/pkgconfig
   [[ $(pkg-config --modversion kovi) == "$version" ]] || fail "kovi.pc has version $(pkg-config --modversion kovi)"
   read -ra cflags < <(pkg-config --cflags kovi)
   cflags=(-std=c++20 "${cflags[@]}")

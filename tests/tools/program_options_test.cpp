@@ -74,7 +74,7 @@ struct OptionCase {
 
 constexpr OptionCase kPrograms[] = {
     {"norvel", "Usage: norvel "},
-    {"norvel-view", "Usage: norvel-view "},
+    {"kovi-view", "Usage: kovi-view "},
     {"rafile", "Usage: rafile "},
 };
 

@@ -1,4 +1,4 @@
-// norvel-view as the sysop runs it, attached to a console server of the test's own (the
+// kovi-view as the sysop runs it, attached to a console server of the test's own (the
 // same user, so trusted) that sends what a hostile server or a program run on the door's
 // pseudo-terminal could: frames of every byte, program output full of escape sequences,
 // a refusal with escapes in it. The viewer runs on a pseudo-terminal (or, for a snapshot,
@@ -41,7 +41,7 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::string Viewer() { return (fs::path(KOVI_BINARY_DIR) / "tools" / "norvel-view").string(); }
+std::string Viewer() { return (fs::path(KOVI_BINARY_DIR) / "tools" / "kovi-view").string(); }
 
 // A frame whose cells hold `text` from the top left, then every byte value with every
 // attribute.
@@ -90,7 +90,7 @@ class FakeServer : public ::testing::Test {
     ASSERT_EQ(::send(viewer_, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
   }
 
-  // Starts norvel-view with `args` on a pseudo-terminal of 25 rows and 80 columns, or
+  // Starts kovi-view with `args` on a pseudo-terminal of 25 rows and 80 columns, or
   // with its standard output and error in a pipe.
   void Start(const std::vector<std::string>& args, bool terminal) {
     const std::string program = Viewer();
@@ -169,7 +169,7 @@ TEST_F(FakeServer, NoByteOfTheServersReachesTheTerminalAsItCame) {
   EXPECT_TRUE(Has(written, "DOOR-SCREEN"));
   EXPECT_TRUE(Has(written, "PROGRAM-MARKER"));
   EXPECT_TRUE(Has(written, "DOOR-AGAIN"));
-  EXPECT_TRUE(Has(written, "norvel-view: go away?]0;title????[2J")) << testing::PrintToString(written);
+  EXPECT_TRUE(Has(written, "kovi-view: go away?]0;title????[2J")) << testing::PrintToString(written);
 }
 
 // Every character of a snapshot is a glyph: the only control byte in it is the newline
@@ -195,7 +195,7 @@ TEST_F(FakeServer, ARefusedSnapshotSaysWhyInPrintableText) {
   Send("Banother viewer is attached\x1b]0;evil\x07\x9b");
   std::string written;
   EXPECT_EQ(Finish(written), 1);
-  EXPECT_EQ(written, "norvel-view: another viewer is attached?]0;evil??\n");
+  EXPECT_EQ(written, "kovi-view: another viewer is attached?]0;evil??\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// What norvel-view draws for the messages a console server sends, in-process: whatever a
+// What kovi-view draws for the messages a console server sends, in-process: whatever a
 // server puts in a frame, program output or a refusal, the terminal gets only what the
 // renderer draws for a grid (glyphs, colours, cursor moves), never a byte of the
 // server's as it came; and whom the viewer trusts to serve it.

@@ -1,13 +1,13 @@
-// norvel-view: the local console of a door that serves it on a socket
+// kovi-view: the local console of a door that serves it on a socket
 // (KOVI_CONSOLE=socket:PATH), shown in this terminal, with the sysop's keys sent to the
 // door as PC keys; or, with --snapshot, the screen printed once. While the door runs a
 // program (the DOS shell, a function-key command), the program's screen is shown and the
 // keys go to it as typed.
 //
-//   norvel-view [--trust-user USER] PATH              watch and type; Ctrl-] leaves
-//   norvel-view --snapshot [--trust-user USER] PATH   print the screen's characters, the
+//   kovi-view [--trust-user USER] PATH              watch and type; Ctrl-] leaves
+//   kovi-view --snapshot [--trust-user USER] PATH   print the screen's characters, the
 //                                                     cursor and the attributes, and exit
-//   norvel-view --help | --version
+//   kovi-view --help | --version
 //
 // Before anything is shown or sent, the server's user is checked: the viewer's own, or
 // the one --trust-user names. What reaches the terminal is drawn by the viewer from the
@@ -49,13 +49,14 @@ constexpr int kFailed = 1;     // no door answers, no screen came, no terminal, 
 constexpr int kUsage = 2;      // the command line is wrong
 constexpr int kDistrust = 3;   // the socket is served by a user not trusted
 
-constexpr const char* kUsageText = R"(Usage: norvel-view [--trust-user USER] SOCKET
-       norvel-view --snapshot [--trust-user USER] SOCKET
-Shows the local console of a norvel door started with
-KOVI_CONSOLE=socket:SOCKET in this terminal, and sends the keys typed here to
-the door as the sysop's. Ctrl-] leaves; the door goes on. One viewer at a time.
-Only a door run by this user is attached to: a socket served by any other user
-is refused (exit code 3) before anything is shown or sent.
+constexpr const char* kUsageText = R"(Usage: kovi-view [--trust-user USER] SOCKET
+       kovi-view --snapshot [--trust-user USER] SOCKET
+Shows the local console of a door on the kovi kit (norvel, for one) started
+with KOVI_CONSOLE=socket:SOCKET in this terminal, and sends the keys typed
+here to the door as the sysop's. Ctrl-] leaves; the door goes on. One viewer
+at a time. Only a door run by this user is attached to: a socket served by any
+other user is refused (exit code 3) before anything is shown or sent.
+norvel-view is the same program under its former name.
 
   --snapshot          print the screen once (80 x 25 characters, the cursor,
                       then the attributes as two hexadecimal digits a cell)
@@ -65,7 +66,7 @@ is refused (exit code 3) before anything is shown or sent.
   --help              print this text and exit
   --version           print the version and exit
 Exit codes: 0 left or printed, 1 no door or no screen or turned away, 2 wrong
-command line, 3 the socket's server is not trusted. See norvel-view(1).
+command line, 3 the socket's server is not trusted. See kovi-view(1).
 )";
 
 int Connect(const std::string& path) {
@@ -99,16 +100,16 @@ std::string ReceiveMessage(int fd) {
 int Snapshot(int fd) {
   const std::string message = ReceiveMessage(fd);
   if (!message.empty() && static_cast<std::uint8_t>(message[0]) == message::kRefused) {
-    std::fprintf(stderr, "norvel-view: %s\n", norvel::viewer::ServerText(std::string_view(message).substr(1)).c_str());
+    std::fprintf(stderr, "kovi-view: %s\n", norvel::viewer::ServerText(std::string_view(message).substr(1)).c_str());
     return kFailed;
   }
   if (!message.empty() && static_cast<std::uint8_t>(message[0]) == message::kProgramStarts) {
-    std::fprintf(stderr, "norvel-view: the door is running a program; no screen to show\n");
+    std::fprintf(stderr, "kovi-view: the door is running a program; no screen to show\n");
     return kFailed;
   }
   std::optional<platform::ConsoleFrame> frame = platform::ConsoleFrame::Decode(message);
   if (!frame) {
-    std::fprintf(stderr, "norvel-view: no screen came\n");
+    std::fprintf(stderr, "kovi-view: no screen came\n");
     return kFailed;
   }
   // Every cell as the glyph the PC shows for it: no byte of the frame is printed as it is.
@@ -169,7 +170,7 @@ int Watch(int fd) {
   {
     auto terminal = platform::TerminalMode::Enter(STDOUT_FILENO);
     if (!terminal) {
-      std::fprintf(stderr, "norvel-view: standard output is not a terminal\n");
+      std::fprintf(stderr, "kovi-view: standard output is not a terminal\n");
       return kFailed;
     }
     View view;
@@ -192,7 +193,7 @@ int Watch(int fd) {
     refused = view.screen.Refused();
   }  // the terminal is as it was before the reason is printed
   if (!refused) return 0;
-  std::fprintf(stderr, "norvel-view: %s\n", refused->c_str());
+  std::fprintf(stderr, "kovi-view: %s\n", refused->c_str());
   return kFailed;
 }
 
@@ -246,30 +247,30 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : kFailed;
   }
   if (argc == 2 && first == "--version") {
-    std::printf("norvel-view %s\n", norvel::kVersion);
+    std::printf("kovi-view %s\n", norvel::kVersion);
     return std::fflush(stdout) == 0 ? 0 : kFailed;
   }
   auto parsed = ParseOptions(argc, argv);
   if (const std::string* wrong = std::get_if<std::string>(&parsed)) {
     if (wrong->empty()) std::fputs(kUsageText, stderr);
-    else std::fprintf(stderr, "norvel-view: %s\n", wrong->c_str());
+    else std::fprintf(stderr, "kovi-view: %s\n", wrong->c_str());
     return kUsage;
   }
   const Options& options = std::get<Options>(parsed);
   int fd = Connect(options.path);
   if (fd < 0) {
-    std::fprintf(stderr, "norvel-view: cannot attach to %s: %s\n", options.path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "kovi-view: cannot attach to %s: %s\n", options.path.c_str(), std::strerror(errno));
     return kFailed;
   }
   // Whose the socket is, before a byte is read from it or sent to it.
   const std::optional<norvel::viewer::ServerCredentials> server = norvel::viewer::ServerOf(fd);
   if (!server) {
-    std::fprintf(stderr, "norvel-view: cannot tell who serves %s: %s\n", options.path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "kovi-view: cannot tell who serves %s: %s\n", options.path.c_str(), std::strerror(errno));
     close(fd);
     return kDistrust;
   }
   if (std::optional<std::string> why = norvel::viewer::Distrust(options.path, *server, geteuid(), options.trusted)) {
-    std::fprintf(stderr, "norvel-view: %s\n", why->c_str());
+    std::fprintf(stderr, "kovi-view: %s\n", why->c_str());
     close(fd);
     return kDistrust;
   }

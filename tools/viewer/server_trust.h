@@ -1,4 +1,4 @@
-// Whom norvel-view talks to: the process that serves a console socket, as the kernel
+// Whom kovi-view talks to: the process that serves a console socket, as the kernel
 // tells it (the credentials of the process that made the socket listen), and whether the
 // viewer trusts it. A viewer shows the server's screen and sends the sysop's keys to it,
 // so it attaches only to a door of its own user or of a user the sysop names, wherever

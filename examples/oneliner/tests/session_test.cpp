@@ -1,7 +1,7 @@
 // Whole sessions of the one-liner door, run as a BBS runs it: a sample BBS on disk made by
 // the kit's installed make-sample-bbs and rafile, the caller on a socket handed over as
 // descriptor 3 (KOVI_LINE=fd:3), the sysop console served on a socket (KOVI_CONSOLE=socket:)
-// that the installed norvel-view reads. Checks what the caller saw, what the console
+// that the installed kovi-view reads. Checks what the caller saw, what the console
 // showed, the wall file, the BBS log and the exit code; then two nodes adding at once,
 // and a wall that another program keeps locked.
 //
@@ -200,7 +200,7 @@ void ReadAndAdd(const Bbs& bbs) {
   Check(node.Got().find("Ada: first!") != std::string::npos, "the caller saw the wall");
   Check(node.Got().find("Bob: `f12:no codes here") != std::string::npos,
         "another caller's codes are shown as typed");
-  const std::string screen = Output("'" + (kit_bin / "norvel-view").string() + "' --snapshot '" +
+  const std::string screen = Output("'" + (kit_bin / "kovi-view").string() + "' --snapshot '" +
                                     node.Console().string() + "'");
   Check(screen.find("Ada: first!") != std::string::npos, "the console shows the wall: " + screen);
   Check(screen.find("Sample Caller") != std::string::npos, "the status line names the caller: " + screen);
@@ -267,6 +267,16 @@ int main(int argc, char** argv) {
   if (argc != 5) {
     std::cerr << "usage: " << argv[0] << " DOOR_PROGRAM DOOR_FILES_DIR KIT_BIN_DIR KIT_DATA_DIR\n";
     return 2;
+  }
+  // The sample BBS script, rafile and kovi-view come with the packages norvel and
+  // kovi-view; with the kit's package alone there is no BBS to run on, and the test says
+  // so and is skipped (exit code 77).
+  for (const fs::path& tool : {fs::path(argv[3]) / "rafile", fs::path(argv[3]) / "kovi-view",
+                               fs::path(argv[4]) / "make-sample-bbs"}) {
+    if (!fs::exists(tool)) {
+      std::cout << "skipped: " << tool.string() << " is not installed (packages norvel and kovi-view)\n";
+      return 77;
+    }
   }
   ::signal(SIGPIPE, SIG_IGN);
   char pattern[] = "/tmp/oneliner-test-XXXXXX";

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Makes the Debian packages of a build with cpack and checks them as apt would see them:
+# each package's control fields (name, version, architecture, section, the summary and
+# description lines, the relations between the three) and its exact file list; no file in
+# two packages, and the three together exactly what `cmake --install` installs; the man
+# pages compressed, as Debian keeps them (gzip, which the check requires). Then
+# unpacks libkovi-dev alone into an empty root and builds and tests every example door it
+# installs against it (tools/lib/check-installed-kit; a test that needs the other
+# packages' tools is skipped there), unpacks norvel and kovi-view beside it and runs the
+# examples' tests again with nothing skipped.
+#
+#   packages_test.sh BUILD_DIR VERSION [JOBS]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+version=$2
+jobs=${3:-2}
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kovi-packages-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# cpack's DEB generator needs dpkg-deb and file, and dpkg-dev for the dependencies.
+"$source_dir/tools/lib/require-packages" file dpkg-dev gzip
+grep -q '^KOVI_GZIP:FILEPATH=/' "$build/CMakeCache.txt" || fail "the build found no gzip for the man pages"
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/debs" >cpack.log 2>&1) ||
+  fail "cpack: $(cat "$work/cpack.log")"
+arch=$(dpkg --print-architecture)
+multiarch=$(sed -n 's/^ *set(CMAKE_LIBRARY_ARCHITECTURE "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" | tr '[:upper:]' '[:lower:]')
+deb() { echo "$work/debs/$1_${version}_$arch.deb"; }
+for p in norvel libkovi-dev kovi-view; do [[ -f $(deb "$p") ]] || fail "no package $(basename "$(deb "$p")")"; done
+
+# --- control fields ---------------------------------------------------------------------
+# field PACKAGE FIELD EXPECTED
+field() {
+  local got
+  got=$(dpkg-deb -f "$(deb "$1")" "$2")
+  [[ $got == "$3" ]] || fail "$1: $2 is '$got', not '$3'"
+}
+# field_has PACKAGE FIELD PART: the field names PART among its relations.
+field_has() {
+  grep -q "^$3\( \|$\)" <<<"$(dpkg-deb -f "$(deb "$1")" "$2" | tr ',' '\n' | sed 's/^ *//')" ||
+    fail "$1: $2 ($(dpkg-deb -f "$(deb "$1")" "$2")) does not name $3"
+}
+while IFS='|' read -r package section summary; do
+  field "$package" Package "$package"
+  field "$package" Version "$version"
+  field "$package" Architecture "$arch"
+  field "$package" Section "$section"
+  description=$(dpkg-deb -f "$(deb "$package")" Description)
+  [[ $(head -n 1 <<<"$description") == "$summary" ]] || fail "$package: summary is '$(head -n 1 <<<"$description")'"
+  (($(wc -l <<<"$description") > 2)) || fail "$package: no long description"
+  long=$(awk 'length > 80' <<<"$description")
+  [[ -z $long ]] || fail "$package: description lines over 80 characters: $long"
+  [[ -n $(dpkg-deb -f "$(deb "$package")" Maintainer) ]] || fail "$package: no Maintainer"
+done <<'TABLE'
+norvel|comm|rules door for the Remote Access 2.x BBS
+libkovi-dev|libdevel|door kit for Linux BBSes (development files)
+kovi-view|comm|viewer of the local console of a kovi door
+TABLE
+# The programs' libraries, found by dpkg-shlibdeps or named by hand.
+for p in norvel kovi-view; do
+  for lib in libc6 libstdc++6; do field_has "$p" Depends "$lib"; done
+done
+# The door's console on a socket wants the viewer, but the door runs without it.
+field_has norvel Recommends kovi-view
+field norvel Depends "$(dpkg-deb -f "$(deb norvel)" Depends | grep -v kovi)"
+# The kit needs nothing of the other two; a door's session tests may use their tools.
+field libkovi-dev Depends ""
+field_has libkovi-dev Suggests norvel
+field_has libkovi-dev Suggests kovi-view
+
+# --- file lists -------------------------------------------------------------------------
+# Every file and link of a package, as "./usr/PATH" or "./usr/PATH -> TARGET".
+contents() { dpkg-deb -c "$(deb "$1")" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort; }
+
+expected_norvel() {
+  printf '%s\n' ./usr/bin/norvel ./usr/bin/rafile \
+    ./usr/share/man/man1/norvel.1.gz ./usr/share/man/man1/rafile.1.gz \
+    ./usr/share/norvel/make-sample-bbs \
+    ./usr/share/doc/norvel/copyright ./usr/share/doc/norvel/README.md
+  (cd "$source_dir/sample/door" && find . -type f | sed 's|^\./|./usr/share/norvel/door/|')
+}
+expected_view() {
+  printf '%s\n' ./usr/bin/kovi-view './usr/bin/norvel-view -> kovi-view' \
+    ./usr/share/man/man1/kovi-view.1.gz './usr/share/man/man1/norvel-view.1.gz -> kovi-view.1.gz' \
+    ./usr/share/doc/kovi-view/copyright
+}
+expected_kit() {
+  local lib=./usr/lib${multiarch:+/$multiarch}
+  printf '%s\n' "$lib"/libkovi_kit.a "$lib"/libkovi_platform.a "$lib"/libkovi_platform_sim.a \
+    "$lib"/pkgconfig/kovi.pc "$lib"/libkovi_testing.a "$lib"/pkgconfig/kovi-testing.pc \
+    "$lib"/cmake/kovi/kovi-config.cmake "$lib"/cmake/kovi/kovi-config-version.cmake \
+    "$lib"/cmake/kovi/kovi-targets.cmake "$lib/cmake/kovi/kovi-targets-$build_type.cmake" \
+    ./usr/share/man/man7/kovi.7.gz \
+    ./usr/share/doc/libkovi-dev/copyright ./usr/share/doc/libkovi-dev/door-authors.md
+  (cd "$source_dir/kit/include/kovi" && find . -name '*.h' | sed 's|^\./|./usr/include/kovi/|')
+  (cd "$source_dir/examples" && find . -type f | sed 's|^\./|./usr/share/doc/libkovi-dev/examples/|')
+}
+# compare PACKAGE EXPECTED-LIST [PATTERN]: the package holds exactly the list, and besides
+# it only files matching PATTERN (the kit's own headers, whose layout is the kit's).
+compare() {
+  local package=$1 expected=$2 extra=${3:-^$} missing unexpected
+  missing=$(comm -23 <(sort <<<"$expected") <(contents "$package"))
+  [[ -z $missing ]] || fail "$package lacks: $missing"
+  unexpected=$(comm -13 <(sort <<<"$expected") <(contents "$package") | grep -v -- "$extra" || true)
+  [[ -z $unexpected ]] || fail "$package holds what it should not: $unexpected"
+}
+compare norvel "$(expected_norvel)"
+compare kovi-view "$(expected_view)"
+compare libkovi-dev "$(expected_kit)" '^\./usr/include/kovi/internal/.*\.h$'
+# The kit's own headers: all of them, and nothing under a generic root.
+contents libkovi-dev | grep '^\./usr/include/' | grep -v '^\./usr/include/kovi/' &&
+  fail "libkovi-dev puts headers outside include/kovi"
+# The programs are executable, the sample BBS script too.
+for p in norvel:./usr/bin/norvel norvel:./usr/bin/rafile norvel:./usr/share/norvel/make-sample-bbs \
+  kovi-view:./usr/bin/kovi-view; do
+  listing=$(dpkg-deb -c "$(deb "${p%%:*}")")
+  grep -q "^-rwxr-xr-x .* ${p#*:}$" <<<"$listing" || fail "${p#*:} is not executable in ${p%%:*}"
+done
+
+# No file in two packages, and together exactly what `cmake --install` installs.
+all=$(for p in norvel libkovi-dev kovi-view; do contents "$p"; done | sed 's/ -> .*//' | sort)
+twice=$(uniq -d <<<"$all")
+[[ -z $twice ]] || fail "in two packages: $twice"
+DESTDIR=$work/installed cmake --install "$build" --prefix /usr >/dev/null
+installed=$(cd "$work/installed" && find . -type f -o -type l | sort)
+[[ $all == "$installed" ]] || fail "the packages and cmake --install differ: $(diff <(echo "$all") <(echo "$installed"))"
+
+# --- the kit's package alone ------------------------------------------------------------
+# The examples as the package installs them, each built by itself against the package.
+mkdir -p "$work/root"
+dpkg-deb -x "$(deb libkovi-dev)" "$work/root"
+export KOVI_EXAMPLES=$work/root/usr/share/doc/libkovi-dev/examples
+"$source_dir/tools/lib/check-installed-kit" --prefix "$work/root/usr" "$jobs"
+# The examples' tests that use the sample BBS and the viewer, with those packages added.
+dpkg-deb -x "$(deb norvel)" "$work/root"
+dpkg-deb -x "$(deb kovi-view)" "$work/root"
+"$source_dir/tools/lib/check-installed-kit" --prefix "$work/root/usr" --rerun "$jobs"
+echo "packages in $work/debs are complete"
