@@ -111,7 +111,7 @@ if command -v pkg-config >/dev/null; then
       'int main() { kovi::testing::Session s(kovi::testing::Source::DorInfo, {.name = "Ann Smith"});' \
       '  return s.Run(Door) == 0 && s.CallerText().find("Hi Ann Smith") != std::string::npos ? 0 : 1; }' \
       >"$prefix/door_test.cpp"
-    c++ "${test_cflags[@]}" "$prefix/door_test.cpp" -o "$prefix/door_test" "${test_libs[@]}" ||
+    c++ -std=c++20 "${test_cflags[@]}" "$prefix/door_test.cpp" -o "$prefix/door_test" "${test_libs[@]}" ||
       fail "a door's test does not link with kovi-testing.pc"
     "$prefix/door_test" || fail "a door's test built with kovi-testing.pc does not run a session"
   fi
