@@ -98,8 +98,8 @@ std::string ReceiveMessage(int fd) {
   return message;
 }
 
-// Prints a text (--help's, --version's, a snapshot); a text that did not reach standard output is an
-// error, told on standard error.
+// Prints a text (--help's, --version's, a snapshot); a text that did not reach standard
+// output is an error, told on standard error.
 int PrintAnswer(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
   const int error = errno;
