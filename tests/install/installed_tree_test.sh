@@ -68,11 +68,14 @@ unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v "^$lib/cm
 [[ $(readlink "$prefix/bin/norvel-view") == kovi-view ]] || fail "bin/norvel-view is not a link to kovi-view"
 [[ $(readlink "$prefix/share/man/man1/norvel-view.1$gz") == "kovi-view.1$gz" ]] ||
   fail "share/man/man1/norvel-view.1$gz is not a link to kovi-view.1$gz"
-[[ $("$prefix/bin/norvel-view" --version) == "kovi-view $version" ]] || fail "norvel-view does not run kovi-view"
+out=$("$prefix/bin/norvel-view" --version)
+[[ ${out%%$'\n'*} == "kovi-view $version" ]] || fail "norvel-view does not run kovi-view"
 
 for p in norvel kovi-view rafile; do
   out=$("$prefix/bin/$p" --version)
-  [[ $out == "$p $version" ]] || fail "$p --version printed '$out'"
+  # The version line, then LICENSE's copyright line.
+  [[ $out == "$p $version"$'\n'"$(grep -m1 '^Copyright ' "$(dirname "$0")/../../LICENSE")" ]] ||
+    fail "$p --version printed '$out'"
   if command -v readelf >/dev/null && grep -q '\.debug_info' <<<"$(readelf -S "$prefix/bin/$p")"; then
     fail "$p is installed with its debug information"
   fi

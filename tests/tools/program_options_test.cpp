@@ -1,7 +1,9 @@
-// The three programs as a user starts them: --help prints the usage to standard output and
-// --version the project version, both with exit code 0 and before anything else happens
-// (the door detects no BBS, reads no setting and leaves the terminal alone). Any other
-// arguments leave the door as it is without them.
+// The three programs as a user starts them: --help (and -h) prints the usage to standard
+// output and --version the project version and LICENSE's copyright line, both with exit
+// code 0 and before anything else happens (the door detects no BBS, reads no setting and
+// leaves the terminal alone). Any other arguments leave the door as it is without them.
+// Output that cannot be written (standard output on /dev/full) is a failure with a line on
+// standard error, for every program and every rafile command that prints.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,7 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,14 +45,14 @@ class ProgramOptions : public ::testing::Test {
 
   // Runs the program with standard output and error in files. A bad KOVI_LINE would stop
   // the door with a message if it were read at all.
-  Outcome Run(const std::string& name, const std::vector<std::string>& args) {
-    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+  Outcome Run(const std::string& name, const std::vector<std::string>& args, const char* out_to = nullptr) {
+    const fs::path out = out_to ? fs::path(out_to) : dir_ / "stdout", err = dir_ / "stderr";
     pid_t pid = fork();
     if (pid == 0) {
       chdir(dir_.c_str());
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
-      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      dup2(open(out.c_str(), O_WRONLY | O_CREAT | (out_to ? 0 : O_TRUNC), 0600), 1);
       dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
       setenv("KOVI_LINE", "no-such-line", 1);
       setenv("KOVI_CONSOLE", "none", 1);
@@ -61,7 +65,8 @@ class ProgramOptions : public ::testing::Test {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, kovi::testing::FileText(out), kovi::testing::FileText(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out_to ? std::string() : kovi::testing::FileText(out),
+            kovi::testing::FileText(err)};
   }
 
   fs::path dir_;
@@ -78,18 +83,66 @@ constexpr OptionCase kPrograms[] = {
     {"rafile", "Usage: rafile "},
 };
 
+// The copyright line of LICENSE.
+std::string CopyrightLine() {
+  std::ifstream in(KOVI_SOURCE_DIR "/LICENSE");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("Copyright ")) return line;
+  }
+  return "no copyright line in LICENSE";
+}
+
 TEST_F(ProgramOptions, HelpAndVersionGoToStandardOutput) {
   for (const OptionCase& c : kPrograms) {
-    SCOPED_TRACE(c.program);
-    Outcome help = Run(c.program, {"--help"});
-    EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind(c.usage, 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
-    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(c.program) + " " + option);
+      Outcome help = Run(c.program, {option});
+      EXPECT_EQ(help.exit_code, 0);
+      EXPECT_EQ(help.out.rfind(c.usage, 0), 0u) << help.out;
+      EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+      EXPECT_EQ(help.err, "");
+    }
     Outcome version = Run(c.program, {"--version"});
     EXPECT_EQ(version.exit_code, 0);
-    EXPECT_EQ(version.out, std::string(c.program) + " " + norvel::kVersion + "\n");
+    EXPECT_EQ(version.out, std::string(c.program) + " " + norvel::kVersion + "\n" + CopyrightLine() + "\n");
     EXPECT_EQ(version.err, "");
+  }
+}
+
+struct FullCase {
+  const char* program;
+  std::vector<std::string> args;
+  int exit_code;
+};
+
+TEST_F(ProgramOptions, OutputThatCannotBeWrittenIsAFailureSaidOnStandardError) {
+  // An EXITINFO.BBS and a changed copy, written by rafile itself, for show and diff.
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  const std::string a = (dir_ / "a" / "EXITINFO.BBS").string(), b = (dir_ / "b" / "EXITINFO.BBS").string();
+  ASSERT_EQ(Run("rafile", {"exitinfo", a, "UserName=Sample Caller", "UserSecurity=10"}).exit_code, 0);
+  ASSERT_EQ(Run("rafile", {"exitinfo", b, "UserName=Sample Caller", "UserSecurity=20"}).exit_code, 0);
+  const FullCase cases[] = {
+      {"norvel", {"--help"}, 1},
+      {"norvel", {"-h"}, 1},
+      {"norvel", {"--version"}, 1},
+      {"kovi-view", {"--help"}, 1},
+      {"kovi-view", {"--version"}, 1},
+      {"rafile", {"--help"}, 2},
+      {"rafile", {"--version"}, 2},
+      {"rafile", {"fields", "exitinfo"}, 2},
+      {"rafile", {"fields", "dorinfo"}, 2},
+      {"rafile", {"show", a}, 2},
+      {"rafile", {"diff", a, a}, 0},  // prints nothing: nothing to fail
+      {"rafile", {"diff", a, b}, 2},  // 1, differ, were it written
+  };
+  for (const FullCase& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const Outcome o = Run(c.program, c.args, "/dev/full");
+    EXPECT_EQ(o.exit_code, c.exit_code);
+    EXPECT_EQ(o.err, c.exit_code == 0 ? std::string()
+                                      : std::string(c.program) + ": cannot write to standard output: " +
+                                            std::strerror(ENOSPC) + "\n");
   }
 }
 
@@ -99,7 +152,7 @@ TEST_F(ProgramOptions, TheDoorIgnoresEveryOtherArgument) {
   const Outcome plain = Run("norvel", {});
   EXPECT_NE(plain.err.find("KOVI_LINE"), std::string::npos) << plain.err;
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"1"}, {"-h"}, {"--snapshot", "x"}, {"1", "--help"}, {"--help=x"}}) {
+       {std::vector<std::string>{"1"}, {"-x"}, {"--snapshot", "x"}, {"1", "--help"}, {"--help=x"}}) {
     SCOPED_TRACE(args[0]);
     const Outcome o = Run("norvel", args);
     EXPECT_EQ(o.exit_code, plain.exit_code);

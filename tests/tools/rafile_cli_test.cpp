@@ -48,7 +48,7 @@ TEST_F(RafileCli, UsageErrorsExitWith2) {
 
 TEST_F(RafileCli, VersionIsTheProjectVersion) {
   EXPECT_EQ(Run({"--version"}), kExitOk);
-  EXPECT_EQ(out_.str(), std::string("rafile ") + norvel::kVersion + "\n");
+  EXPECT_EQ(out_.str(), std::string("rafile ") + norvel::kVersion + "\n" + norvel::kCopyright + "\n");
   EXPECT_EQ(err_.str(), "");
 }
 

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -91,8 +92,9 @@ class FakeServer : public ::testing::Test {
   }
 
   // Starts kovi-view with `args` on a pseudo-terminal of 25 rows and 80 columns, or
-  // with its standard output and error in a pipe.
-  void Start(const std::vector<std::string>& args, bool terminal) {
+  // with its standard output and error in a pipe (with `full`, its standard output on
+  // /dev/full, where every write fails, and its standard error in the pipe).
+  void Start(const std::vector<std::string>& args, bool terminal, bool full = false) {
     const std::string program = Viewer();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -107,7 +109,7 @@ class FakeServer : public ::testing::Test {
       ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
       pid_ = ::fork();
       if (pid_ == 0) {
-        ::dup2(fds[1], 1);
+        ::dup2(full ? ::open("/dev/full", O_WRONLY) : fds[1], 1);
         ::dup2(fds[1], 2);
       }
       ::close(fds[1]);
@@ -186,6 +188,17 @@ TEST_F(FakeServer, ASnapshotPrintsGlyphsOnly) {
   EXPECT_TRUE(written.starts_with("\u2190]0;evil\u2022\u2190[?1049h SNAPSHOT")) << written.substr(0, 80);
   EXPECT_EQ(Count(written, "\n"), 51u);
   EXPECT_TRUE(Has(written, "\ncursor 1,1 shown\n"));
+}
+
+// A snapshot that cannot be written is a failure, and standard error says why.
+TEST_F(FakeServer, ASnapshotThatCannotBeWrittenFails) {
+  ASSERT_TRUE(listening_);
+  ASSERT_NO_FATAL_FAILURE(Start({"--snapshot", path_}, false, true));
+  ASSERT_TRUE(Accept());
+  Send(HostileFrame("SNAPSHOT"));
+  std::string written;
+  EXPECT_EQ(Finish(written), 1);
+  EXPECT_EQ(written, std::string("kovi-view: cannot write to standard output: ") + std::strerror(ENOSPC) + "\n");
 }
 
 TEST_F(FakeServer, ARefusedSnapshotSaysWhyInPrintableText) {

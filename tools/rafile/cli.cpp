@@ -1,5 +1,8 @@
 #include "tools/rafile/cli.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "tools/rafile/file_write.h"
 #include "tools/rafile/ral_file.h"
 #include "tools/rafile/read_commands.h"
+#include "tools/rafile/record_kinds.h"
 #include "tools/rafile/records.h"
 #include "tools/rafile/text_files.h"
 
@@ -83,34 +87,74 @@ Failure WriteFile(platform::FileCalls& calls, std::string_view command, Args res
   return "unknown command '" + std::string(command) + "' (rafile --help lists them)";
 }
 
+// The commands besides the record kinds and kTextCommands.
+constexpr std::string_view kFieldsCommand = "fields";
+constexpr std::string_view kShowCommand = "show";
+constexpr std::string_view kDiffCommand = "diff";
+
+bool IsOneOf(std::string_view word, std::span<const std::string_view> words) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+int RunCommand(Args args, platform::FileCalls& calls, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << UsageText();
+    return kExitUsage;
+  }
+  std::string_view command = args[0];
+  if (IsOneOf(command, kHelpWords)) {
+    out << UsageText();
+    return kExitOk;
+  }
+  if (IsOneOf(command, kVersionWords)) {
+    out << "rafile " << norvel::kVersion << "\n" << norvel::kCopyright << "\n";
+    return kExitOk;
+  }
+  if (command == kShowCommand) return ShowCommand(args.subspan(1), calls, out, err);
+  if (command == kDiffCommand) return DiffCommand(args.subspan(1), calls, out, err);
+  Failure failed =
+      command == kFieldsCommand ? ListFieldsOf(args.subspan(1), out) : WriteFile(calls, command, args.subspan(1));
+  if (failed) {
+    err << "rafile: " << *failed << "\n";
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
 }  // namespace
+
+std::vector<platform::InterfaceItem> RafileInterface() {
+  using platform::InterfaceKind;
+  std::vector<platform::InterfaceItem> items;
+  for (const RecordKind& kind : RecordKinds()) items.push_back({InterfaceKind::Command, kind.name});
+  for (const TextCommand& text : kTextCommands) items.push_back({InterfaceKind::Command, text.name});
+  for (std::string_view name : {kFieldsCommand, kShowCommand, kDiffCommand}) {
+    items.push_back({InterfaceKind::Command, name});
+  }
+  // "help" is taken for --help in the command's place: an option, as the page has it.
+  for (std::string_view word : kHelpWords) items.push_back({InterfaceKind::Option, word});
+  for (std::string_view word : kVersionWords) items.push_back({InterfaceKind::Option, word});
+  items.push_back({InterfaceKind::Option, kRecordSeparator});
+  static_assert(kExitOk == 0 && kExitDiffers == 1 && kExitUsage == 2);
+  for (std::string_view code : {"0", "1", "2"}) items.push_back({InterfaceKind::ExitCode, code});
+  return items;
+}
 
 int RunRafile(Args args, std::ostream& out, std::ostream& err) {
   return RunRafile(args, platform::LinuxFileCalls(), out, err);
 }
 
 int RunRafile(Args args, platform::FileCalls& calls, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    err << UsageText();
-    return kExitUsage;
-  }
-  std::string_view command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
-    out << UsageText();
-    return kExitOk;
-  }
-  if (command == "--version") {
-    out << "rafile " << norvel::kVersion << "\n";
-    return kExitOk;
-  }
-  if (command == "show") return ShowCommand(args.subspan(1), calls, out, err);
-  if (command == "diff") return DiffCommand(args.subspan(1), calls, out, err);
-  Failure failed = command == "fields" ? ListFieldsOf(args.subspan(1), out) : WriteFile(calls, command, args.subspan(1));
-  if (failed) {
-    err << "rafile: " << *failed << "\n";
-    return kExitUsage;
-  }
-  return kExitOk;
+  // Output that did not all arrive is an error of its own, whatever the command gave. The
+  // commands print after their reading is done, so errno is still the failed write's.
+  errno = 0;
+  const int code = RunCommand(args, calls, out, err);
+  out.flush();
+  if (!out.fail()) return code;
+  const int error = errno;
+  err << "rafile: " << platform::kStdoutWriteError << (error != 0 ? std::strerror(error) : "the write failed")
+      << "\n";
+  return kExitUsage;
 }
 
 }  // namespace rafile

@@ -7,8 +7,10 @@
 #include <ostream>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/file_calls.h"
+#include "platform/real/program_interface.h"
 
 namespace rafile {
 
@@ -22,5 +24,13 @@ int RunRafile(std::span<const std::string_view> args, platform::FileCalls& calls
 
 // The text of "rafile --help".
 std::string_view UsageText();
+
+// The words that print the help and the version.
+inline constexpr std::string_view kHelpWords[] = {"--help", "-h", "help"};
+inline constexpr std::string_view kVersionWords[] = {"--version"};
+
+// Every command, option and exit code, from the tables the command line is read with,
+// which rafile(1) and --help name.
+std::vector<platform::InterfaceItem> RafileInterface();
 
 }  // namespace rafile

@@ -7,7 +7,7 @@
 //   kovi-view [--trust-user USER] PATH              watch and type; Ctrl-] leaves
 //   kovi-view --snapshot [--trust-user USER] PATH   print the screen's characters, the
 //                                                     cursor and the attributes, and exit
-//   kovi-view --help | --version
+//   kovi-view --help | -h | --version
 //
 // Before anything is shown or sent, the server's user is checked: the viewer's own, or
 // the one --trust-user names. What reaches the terminal is drawn by the viewer from the
@@ -38,16 +38,17 @@
 #include "platform/real/terminal_renderer.h"
 #include "tools/viewer/server_text.h"
 #include "tools/viewer/server_trust.h"
+#include "tools/viewer/viewer_options.h"
 #include "tools/viewer/viewer_screen.h"
 
 namespace {
 
 constexpr char kLeave = 0x1D;  // Ctrl-]
 
-// The exit codes besides 0.
-constexpr int kFailed = 1;     // no door answers, no screen came, no terminal, turned away
-constexpr int kUsage = 2;      // the command line is wrong
-constexpr int kDistrust = 3;   // the socket is served by a user not trusted
+using norvel::viewer::ViewerOption;
+constexpr int kFailed = norvel::viewer::kViewerFailed;
+constexpr int kUsage = norvel::viewer::kViewerUsage;
+constexpr int kDistrust = norvel::viewer::kViewerDistrust;
 
 constexpr const char* kUsageText = R"(Usage: kovi-view [--trust-user USER] SOCKET
        kovi-view --snapshot [--trust-user USER] SOCKET
@@ -63,7 +64,7 @@ norvel-view is the same program under its former name.
                       and exit
   --trust-user USER   attach to a door run by USER (a name or a number) as
                       well; may be given more than once
-  --help              print this text and exit
+  --help, -h          print this text and exit
   --version           print the version and exit
 Exit codes: 0 left or printed, 1 no door or no screen or turned away, 2 wrong
 command line, 3 the socket's server is not trusted. See kovi-view(1).
@@ -95,6 +96,16 @@ std::string ReceiveMessage(int fd) {
   ssize_t n = recv(fd, message.data(), message.size(), 0);
   message.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return message;
+}
+
+// Prints a text (--help's, --version's, a snapshot); a text that did not reach standard
+// output is an error, told on standard error.
+int PrintAnswer(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "kovi-view: %.*s%s\n", static_cast<int>(platform::kStdoutWriteError.size()),
+               platform::kStdoutWriteError.data(), std::strerror(error));
+  return kFailed;
 }
 
 int Snapshot(int fd) {
@@ -129,8 +140,7 @@ int Snapshot(int fd) {
     }
     out += '\n';
   }
-  std::fputs(out.c_str(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : kFailed;
+  return PrintAnswer(out);
 }
 
 // Sends the keys decoded so far; false when the sysop asked to leave.
@@ -211,26 +221,35 @@ std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    std::optional<std::string_view> user;
     if (options_end || !arg.starts_with("-")) {
       if (path) return std::string();
       path = std::string(arg);
-    } else if (arg == "--") {
-      options_end = true;
-    } else if (arg == "--snapshot") {
-      options.snapshot = true;
-    } else if (arg == "--trust-user") {
-      if (++i == argc) return std::string();
-      user = argv[i];
-    } else if (arg.starts_with("--trust-user=")) {
-      user = arg.substr(std::string_view("--trust-user=").size());
-    } else {
-      return std::string();
+      continue;
     }
-    if (user) {
-      auto named = norvel::viewer::NamedUser(*user);
-      if (const std::string* why = std::get_if<std::string>(&named)) return "--trust-user: " + *why;
-      options.trusted.push_back(std::get<uid_t>(named));
+    const norvel::viewer::ViewerOptionRow* row = norvel::viewer::FindViewerOption(arg);
+    if (!row) return std::string();
+    std::optional<std::string_view> value;
+    if (row->takes_value) {
+      if (arg.size() > row->name.size()) value = arg.substr(row->name.size() + 1);
+      else if (++i == argc) return std::string();
+      else value = argv[i];
+    }
+    switch (row->option) {
+      case ViewerOption::EndOfOptions:
+        options_end = true;
+        break;
+      case ViewerOption::Snapshot:
+        options.snapshot = true;
+        break;
+      case ViewerOption::TrustUser: {
+        auto named = norvel::viewer::NamedUser(*value);
+        if (const std::string* why = std::get_if<std::string>(&named)) return "--trust-user: " + *why;
+        options.trusted.push_back(std::get<uid_t>(named));
+        break;
+      }
+      case ViewerOption::Help:
+      case ViewerOption::Version:
+        return std::string();  // only alone, as main takes them
     }
   }
   if (!path) return std::string();
@@ -241,14 +260,10 @@ std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && first == "--help") {
-    std::fputs(kUsageText, stdout);
-    return std::fflush(stdout) == 0 ? 0 : kFailed;
-  }
-  if (argc == 2 && first == "--version") {
-    std::printf("kovi-view %s\n", norvel::kVersion);
-    return std::fflush(stdout) == 0 ? 0 : kFailed;
+  const norvel::viewer::ViewerOptionRow* alone = argc == 2 ? norvel::viewer::FindViewerOption(argv[1]) : nullptr;
+  if (alone && alone->option == ViewerOption::Help) return PrintAnswer(kUsageText);
+  if (alone && alone->option == ViewerOption::Version) {
+    return PrintAnswer(std::string("kovi-view ") + norvel::kVersion + "\n" + norvel::kCopyright + "\n");
   }
   auto parsed = ParseOptions(argc, argv);
   if (const std::string* wrong = std::get_if<std::string>(&parsed)) {
