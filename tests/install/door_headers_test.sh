@@ -38,7 +38,11 @@ shadows=$(find "$door/src" -name '*.h' | wc -l)
 [[ $shadows -gt 2 ]] || fail "no internal headers found under $include/kovi/internal"
 
 preinit() {
-  readelf -S "$1" | grep -q '\.preinit_array' || fail "$2 does not hold the BBS's signals from its start (no preinit entry)"
+  # The section list is read whole first: grep -q would end the pipe at the first match,
+  # and readelf's SIGPIPE would fail the pipeline under pipefail.
+  local sections
+  sections=$(readelf -S "$1")
+  grep -q '\.preinit_array' <<<"$sections" || fail "$2 does not hold the BBS's signals from its start (no preinit entry)"
 }
 
 # Through the CMake package.

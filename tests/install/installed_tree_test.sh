@@ -73,7 +73,7 @@ unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v "^$lib/cm
 for p in norvel kovi-view rafile; do
   out=$("$prefix/bin/$p" --version)
   [[ $out == "$p $version" ]] || fail "$p --version printed '$out'"
-  if command -v readelf >/dev/null && readelf -S "$prefix/bin/$p" | grep -q '\.debug_info'; then
+  if command -v readelf >/dev/null && grep -q '\.debug_info' <<<"$(readelf -S "$prefix/bin/$p")"; then
     fail "$p is installed with its debug information"
   fi
 done
