@@ -182,7 +182,10 @@ if command -v lintian >/dev/null; then
     grep -E '^[EWX]: |hardening-|^(error|warning)'; then
     fail "lintian: $(cat "$work/lintian.log")"
   fi
+  echo "lintian --pedantic: no error, no warning, no hardening tag"
   grep -E '^[A-Z]: ' "$work/lintian.log" || true
+else
+  echo "lintian not installed: the packages' lintian report not checked"
 fi
 
 # No file in two packages, and together exactly what `cmake --install` installs.
