@@ -60,12 +60,15 @@ install(DIRECTORY sample/door/ DESTINATION ${CMAKE_INSTALL_DATADIR}/norvel/door 
 install(PROGRAMS sample/make-sample-bbs DESTINATION ${CMAKE_INSTALL_DATADIR}/norvel COMPONENT norvel)
 install(FILES LICENSE DESTINATION ${kovi_doc_root}/norvel RENAME copyright COMPONENT norvel)
 install(FILES README.md DESTINATION ${kovi_doc_root}/norvel COMPONENT norvel)
+# What lintian reports of the package that cannot apply to it, each with its reason.
+install(FILES packaging/lintian/norvel DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT norvel)
 
 # --- kovi-view: the console viewer, under the kit's name ---------------------------------
 # norvel-view, its name when it came with the door, stays as a link to it (made in the
 # build tree by tools/CMakeLists.txt), and so does its page.
 install(TARGETS kovi-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kovi-view)
 install(FILES ${CMAKE_BINARY_DIR}/tools/norvel-view DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kovi-view)
+install(FILES packaging/lintian/kovi-view DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT kovi-view)
 kovi_man_page(kovi-view.1 kovi-view norvel-view.1)
 install(FILES LICENSE DESTINATION ${kovi_doc_root}/kovi-view RENAME copyright COMPONENT kovi-view)
 
@@ -112,12 +115,65 @@ install(FILES LICENSE DESTINATION ${kovi_doc_root}/libkovi-dev RENAME copyright 
 install(FILES docs/door-authors.md DESTINATION ${kovi_doc_root}/libkovi-dev COMPONENT libkovi-dev)
 install(DIRECTORY examples/ DESTINATION ${kovi_doc_root}/libkovi-dev/examples COMPONENT libkovi-dev)
 
+# --- each package's changelog ------------------------------------------------------------
+# Debian keeps a package's history as share/doc/PACKAGE/changelog.gz (the package is its
+# own source, so not changelog.Debian.gz), compressed as the pages are. The three packages
+# are made together and share packaging/changelog, whose newest entry is this version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog kovi_changelog_top LIMIT_COUNT 1)
+if(NOT kovi_changelog_top MATCHES "^norvel \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins \"${kovi_changelog_top}\", not an entry for ${PROJECT_VERSION}")
+endif()
+if(KOVI_GZIP)
+  set(kovi_changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+  add_custom_command(OUTPUT ${kovi_changelog}
+                     COMMAND ${KOVI_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${kovi_changelog}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog VERBATIM)
+  list(APPEND kovi_compressed_pages ${kovi_changelog})
+  foreach(component IN ITEMS norvel kovi-view libkovi-dev)
+    install(FILES ${kovi_changelog} DESTINATION ${kovi_doc_root}/${component} COMPONENT ${component})
+  endforeach()
+else()
+  foreach(component IN ITEMS norvel kovi-view libkovi-dev)
+    install(FILES packaging/changelog DESTINATION ${kovi_doc_root}/${component} COMPONENT ${component})
+  endforeach()
+endif()
+
 add_custom_target(kovi_man_pages ALL DEPENDS ${kovi_compressed_pages})
+
+# --- stripped as Debian strips ------------------------------------------------------------
+# An install with --strip (and cpack, which strips) leaves the programs and the kit's
+# libraries without the .comment and .note sections too, as Debian's packages have them:
+# they only name the compiler. Runs after every file above is in place.
+function(kovi_strip_notes component)
+  set(files)
+  foreach(file IN LISTS ARGN)
+    list(APPEND files "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}")
+  endforeach()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"${CMAKE_OBJCOPY}\")
+      foreach(file ${files})
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                                --enable-deterministic-archives \"\${file}\" COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()" COMPONENT ${component})
+endfunction()
+kovi_strip_notes(norvel ${CMAKE_INSTALL_BINDIR}/norvel ${CMAKE_INSTALL_BINDIR}/rafile)
+kovi_strip_notes(kovi-view ${CMAKE_INSTALL_BINDIR}/kovi-view)
+kovi_strip_notes(libkovi-dev ${KOVI_INSTALL_LIBDIR}/libkovi_kit.a ${KOVI_INSTALL_LIBDIR}/libkovi_platform.a
+                 ${KOVI_INSTALL_LIBDIR}/libkovi_platform_sim.a ${KOVI_INSTALL_LIBDIR}/libkovi_testing.a)
 
 # --- the Debian packages ----------------------------------------------------------------
 set(CPACK_PACKAGE_NAME norvel)
 set(CPACK_PACKAGE_VENDOR "the norvel developers")
-set(CPACK_PACKAGE_CONTACT "the norvel developers")
+# The packages' Maintainer field: a name and an address, as Debian has it. A packager
+# building their own packages sets -DKOVI_PACKAGE_MAINTAINER="Name <address>".
+set(KOVI_PACKAGE_MAINTAINER "norvel maintainers <maintainers@users.noreply.c-seed-ccdd1350.example>"
+    CACHE STRING "Maintainer of the Debian packages, as \"Name <address>\"")
+if(NOT KOVI_PACKAGE_MAINTAINER MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@[^<>@ ]+>$")
+  message(FATAL_ERROR "KOVI_PACKAGE_MAINTAINER is \"${KOVI_PACKAGE_MAINTAINER}\", not \"Name <address>\"")
+endif()
+set(CPACK_PACKAGE_CONTACT "${KOVI_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KOVI_PACKAGE_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

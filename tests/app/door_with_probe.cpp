@@ -160,7 +160,7 @@ pid_t DoorWithProbe::Start(int door_in, int door_out, const std::string& line, C
       ::dup2(door_end, 3);
     }
     ::dup2(errors_on_line ? door_end : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-    ::chdir((root_ / "RA").c_str());
+    if (::chdir((root_ / "RA").c_str()) != 0) ::_exit(126);  // no BBS to start the door in
     ::setenv("KOVI_LINE", line.c_str(), 1);
     ::setenv("KOVI_CONSOLE", console == Console::Socket ? ("socket:" + socket_).c_str() : "none", 1);
     ExecDoorWithProbe();
@@ -183,7 +183,7 @@ pid_t DoorWithProbe::StartInTerminal(int door_end, int& terminal) {
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
   if (pid == 0) {
     ::dup2(door_end, 3);
-    ::chdir((root_ / "RA").c_str());
+    if (::chdir((root_ / "RA").c_str()) != 0) ::_exit(126);  // no BBS to start the door in
     ::setenv("TERM", "xterm", 1);
     ::setenv("KOVI_LINE", "fd:3", 1);
     ::setenv("KOVI_CONSOLE", "tty", 1);

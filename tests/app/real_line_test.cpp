@@ -86,7 +86,7 @@ class RemoteBbs {
         dup2(null, 1);
         if (null > 1) close(null);
       }
-      chdir((root_ / "RA").c_str());
+      if (chdir((root_ / "RA").c_str()) != 0) _exit(126);  // no BBS to start the door in
       if (line.empty()) {
         unsetenv("KOVI_LINE");
       } else {

@@ -125,8 +125,10 @@ class RealDoor {
     if (form == LineForm::StdioPipes) {
       int to_door[2];
       int from_door[2];
-      ::pipe2(to_door, O_CLOEXEC);
-      ::pipe2(from_door, O_CLOEXEC);
+      // Without both pipes there is no line to run the door on: the session's first
+      // read or write fails and says so.
+      if (::pipe2(to_door, O_CLOEXEC) != 0) to_door[0] = to_door[1] = -1;
+      if (::pipe2(from_door, O_CLOEXEC) != 0) from_door[0] = from_door[1] = -1;
       give = to_door[0];
       caller_out_ = to_door[1];
       caller_ = from_door[0];

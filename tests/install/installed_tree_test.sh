@@ -33,15 +33,16 @@ expected=(
   share/norvel/make-sample-bbs
   share/norvel/door/norvel.cfg share/norvel/door/NORVEL.TXT share/norvel/door/norvel.ans
   share/norvel/door/ask1.ans share/norvel/door/ask2.ans
-  share/doc/norvel/copyright share/doc/norvel/README.md
-  share/doc/kovi-view/copyright
+  share/doc/norvel/copyright share/doc/norvel/README.md share/doc/norvel/changelog$gz
+  share/doc/kovi-view/copyright share/doc/kovi-view/changelog$gz
+  share/lintian/overrides/norvel share/lintian/overrides/kovi-view
   "$lib"/libkovi_kit.a "$lib"/libkovi_platform.a "$lib"/libkovi_platform_sim.a
   "$lib"/pkgconfig/kovi.pc
   "$lib"/libkovi_testing.a "$lib"/pkgconfig/kovi-testing.pc
   "$lib"/cmake/kovi/kovi-config.cmake "$lib"/cmake/kovi/kovi-config-version.cmake
   "$lib"/cmake/kovi/kovi-targets.cmake
   share/man/man7/kovi.7$gz
-  share/doc/libkovi-dev/copyright share/doc/libkovi-dev/door-authors.md
+  share/doc/libkovi-dev/copyright share/doc/libkovi-dev/door-authors.md share/doc/libkovi-dev/changelog$gz
 )
 # The example doors, as the tree has them.
 while IFS= read -r f; do expected+=("share/doc/libkovi-dev/examples/$f"); done < <(

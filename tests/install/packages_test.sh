@@ -3,7 +3,10 @@
 # each package's control fields (name, version, architecture, section, the summary and
 # description lines, the relations between the three) and its exact file list; no file in
 # two packages, and the three together exactly what `cmake --install` installs; the man
-# pages compressed, as Debian keeps them (gzip, which the check requires). Then
+# pages compressed, as Debian keeps them (gzip, which the check requires); the Maintainer
+# as "Name <address>", each package's changelog, the programs built with Debian's
+# hardening flags, and lintian's report (where lintian is installed) free of errors,
+# warnings and hardening tags. Then
 # unpacks libkovi-dev alone into an empty root and builds and tests every example door it
 # installs against it (tools/lib/check-installed-kit; a test that needs the other
 # packages' tools is skipped there), unpacks norvel and kovi-view beside it and runs the
@@ -24,7 +27,7 @@ fail() {
 }
 
 # cpack's DEB generator needs dpkg-deb and file, and dpkg-dev for the dependencies.
-"$source_dir/tools/lib/require-packages" file dpkg-dev gzip
+"$source_dir/tools/lib/require-packages" --packaging
 grep -q '^KOVI_GZIP:FILEPATH=/' "$build/CMakeCache.txt" || fail "the build found no gzip for the man pages"
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/debs" >cpack.log 2>&1) ||
   fail "cpack: $(cat "$work/cpack.log")"
@@ -35,6 +38,10 @@ deb() { echo "$work/debs/$1_${version}_$arch.deb"; }
 for p in norvel libkovi-dev kovi-view; do [[ -f $(deb "$p") ]] || fail "no package $(basename "$(deb "$p")")"; done
 
 # --- control fields ---------------------------------------------------------------------
+# The Maintainer is the build's setting, a name and an address as Debian wants it.
+maintainer=$(sed -n 's/^KOVI_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[[ $maintainer =~ ^[^\<\>]*[^\<\>\ ]\ \<[^\<\>@\ ]+@[^\<\>@\ ]+\>$ ]] ||
+  fail "the Maintainer '$maintainer' is not 'Name <address>'"
 # field PACKAGE FIELD EXPECTED
 field() {
   local got
@@ -56,7 +63,7 @@ while IFS='|' read -r package section summary; do
   (($(wc -l <<<"$description") > 2)) || fail "$package: no long description"
   long=$(awk 'length > 80' <<<"$description")
   [[ -z $long ]] || fail "$package: description lines over 80 characters: $long"
-  [[ -n $(dpkg-deb -f "$(deb "$package")" Maintainer) ]] || fail "$package: no Maintainer"
+  field "$package" Maintainer "$maintainer"
 done <<'TABLE'
 norvel|comm|rules door for the Remote Access 2.x BBS
 libkovi-dev|libdevel|door kit for Linux BBSes (development files)
@@ -82,13 +89,15 @@ expected_norvel() {
   printf '%s\n' ./usr/bin/norvel ./usr/bin/rafile \
     ./usr/share/man/man1/norvel.1.gz ./usr/share/man/man1/rafile.1.gz \
     ./usr/share/norvel/make-sample-bbs \
-    ./usr/share/doc/norvel/copyright ./usr/share/doc/norvel/README.md
+    ./usr/share/doc/norvel/copyright ./usr/share/doc/norvel/README.md ./usr/share/doc/norvel/changelog.gz \
+    ./usr/share/lintian/overrides/norvel
   (cd "$source_dir/sample/door" && find . -type f | sed 's|^\./|./usr/share/norvel/door/|')
 }
 expected_view() {
   printf '%s\n' ./usr/bin/kovi-view './usr/bin/norvel-view -> kovi-view' \
     ./usr/share/man/man1/kovi-view.1.gz './usr/share/man/man1/norvel-view.1.gz -> kovi-view.1.gz' \
-    ./usr/share/doc/kovi-view/copyright
+    ./usr/share/doc/kovi-view/copyright ./usr/share/doc/kovi-view/changelog.gz \
+    ./usr/share/lintian/overrides/kovi-view
 }
 expected_kit() {
   local lib=./usr/lib${multiarch:+/$multiarch}
@@ -97,7 +106,8 @@ expected_kit() {
     "$lib"/cmake/kovi/kovi-config.cmake "$lib"/cmake/kovi/kovi-config-version.cmake \
     "$lib"/cmake/kovi/kovi-targets.cmake "$lib/cmake/kovi/kovi-targets-$build_type.cmake" \
     ./usr/share/man/man7/kovi.7.gz \
-    ./usr/share/doc/libkovi-dev/copyright ./usr/share/doc/libkovi-dev/door-authors.md
+    ./usr/share/doc/libkovi-dev/copyright ./usr/share/doc/libkovi-dev/door-authors.md \
+    ./usr/share/doc/libkovi-dev/changelog.gz
   (cd "$source_dir/kit/include/kovi" && find . -name '*.h' | sed 's|^\./|./usr/include/kovi/|')
   (cd "$source_dir/examples" && find . -type f | sed 's|^\./|./usr/share/doc/libkovi-dev/examples/|')
 }
@@ -122,6 +132,61 @@ for p in norvel:./usr/bin/norvel norvel:./usr/bin/rafile norvel:./usr/share/norv
   listing=$(dpkg-deb -c "$(deb "${p%%:*}")")
   grep -q "^-rwxr-xr-x .* ${p#*:}$" <<<"$listing" || fail "${p#*:} is not executable in ${p%%:*}"
 done
+
+# --- as Debian's own packages are -------------------------------------------------------
+# Each package's changelog is the tree's, compressed without a name or time (the same bytes
+# from every build), its newest entry this version.
+head -n 1 "$source_dir/packaging/changelog" | grep -q "^norvel ($version) " ||
+  fail "packaging/changelog does not begin with version $version"
+for p in norvel libkovi-dev kovi-view; do
+  dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xO "./usr/share/doc/$p/changelog.gz" >"$work/changelog.gz"
+  cmp -s <(gzip -dc "$work/changelog.gz") "$source_dir/packaging/changelog" ||
+    fail "$p: changelog.gz is not packaging/changelog"
+  [[ $(od -An -tx1 -j3 -N5 "$work/changelog.gz" | tr -d ' ') == 0000000000 ]] ||
+    fail "$p: changelog.gz keeps a file name or a time"
+done
+
+# The programs are built with Debian's hardening flags wherever dpkg-buildflags exists
+# for a release build: position-independent, relocations read-only and bound at start,
+# the stack protector and the checked (fortified) forms of the C library's calls.
+if [[ $build_type == release ]] && command -v dpkg-buildflags >/dev/null; then
+  for p in norvel:usr/bin/norvel norvel:usr/bin/rafile kovi-view:usr/bin/kovi-view; do
+    program=$work/hardened/${p#*:}
+    mkdir -p "$work/hardened"
+    dpkg-deb -x "$(deb "${p%%:*}")" "$work/hardened"
+    header=$(readelf -hW "$program")
+    dynamic=$(readelf -dW "$program")
+    segments=$(readelf -lW "$program")
+    symbols=$(readelf --dyn-syms -W "$program")
+    while IFS='|' read -r what text pattern; do
+      grep -Eq -- "$pattern" <<<"${!text}" || fail "${p#*:} is not hardened: no $what"
+    done <<'TABLE'
+position-independent program|header|Type: +DYN
+position-independent program|dynamic|\(FLAGS_1\).* PIE
+relocations bound at start (BIND_NOW)|dynamic|\(BIND_NOW\)|\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW
+read-only relocations|segments|GNU_RELRO
+stack protector|symbols|__stack_chk_fail
+fortified calls|symbols|__[a-z_]+_chk(@| )
+TABLE
+    # The sections that only name the compiler are gone, as Debian strips.
+    sections=$(readelf -SW "$program")
+    if grep -q ' \.comment ' <<<"$sections"; then fail "${p#*:} keeps its .comment section"; fi
+  done
+fi
+
+# lintian, where it is installed, finds no error, no warning and nothing about hardening
+# (an override in packaging/lintian says where a tag cannot apply, and why).
+if command -v lintian >/dev/null; then
+  lintian --pedantic -I "$(deb norvel)" "$(deb libkovi-dev)" "$(deb kovi-view)" >"$work/lintian.log" 2>&1 || true
+  if grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" |
+    grep -E '^[EWX]: |hardening-|^(error|warning)'; then
+    fail "lintian: $(cat "$work/lintian.log")"
+  fi
+  echo "lintian --pedantic: no error, no warning, no hardening tag"
+  grep -E '^[A-Z]: ' "$work/lintian.log" || true
+else
+  echo "lintian not installed: the packages' lintian report not checked"
+fi
 
 # No file in two packages, and together exactly what `cmake --install` installs.
 all=$(for p in norvel libkovi-dev kovi-view; do contents "$p"; done | sed 's/ -> .*//' | sort)

@@ -49,7 +49,7 @@ class ProgramOptions : public ::testing::Test {
     const fs::path out = out_to ? fs::path(out_to) : dir_ / "stdout", err = dir_ / "stderr";
     pid_t pid = fork();
     if (pid == 0) {
-      chdir(dir_.c_str());
+      if (chdir(dir_.c_str()) != 0) _exit(126);  // no folder to run the program in
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
       dup2(open(out.c_str(), O_WRONLY | O_CREAT | (out_to ? 0 : O_TRUNC), 0600), 1);
@@ -168,7 +168,7 @@ TEST_F(ProgramOptions, DoorHelpInATerminalLeavesTheScreenAlone) {
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
-    chdir(dir_.c_str());
+    if (chdir(dir_.c_str()) != 0) _exit(126);  // no folder to run the program in
     dup2(slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);
