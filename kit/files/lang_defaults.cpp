@@ -46,7 +46,7 @@ constexpr std::array<LangDefault, kLangDefaultCount> kLangDefaults{{
     {274, "Delete ending   at line #"},
     {275, "Enter line # to edit"},
     {276, "Maximum length exceeded!"},
-    {283, "Begin your message now. Words are wrapped automatically."},
+    {283, "Begin your message now. Words are wrapped automaticaly."},
     {284, "Maximum of"},
     {285, "lines"},
     {286, "characters per line"},

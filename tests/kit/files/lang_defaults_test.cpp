@@ -28,7 +28,7 @@ TEST(LangDefaults, TextsAreReproducedByteForByte) {
       {118, "OFF"},
       {169, "Name                         Line   BaudRate   Status     Location"},
       {274, "Delete ending   at line #"},
-      {283, "Begin your message now. Words are wrapped automatically."},
+      {283, "Begin your message now. Words are wrapped automaticaly."},
       {307, "To      :"},
       {384, "Jan"},
       {653, "Female"},
