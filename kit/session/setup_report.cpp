@@ -1,0 +1,103 @@
+#include "kit/session/setup_report.h"
+
+#include <algorithm>
+
+#include "kit/session/door_state.h"
+#include "kit/session/halt.h"
+
+namespace kovi {
+namespace {
+
+constexpr std::size_t kWidth = 80;
+constexpr std::string_view kIndent = "         ";  // under the item, past the status word
+
+// A line of the kit's own for standard error, without its leading mark and spaces.
+std::string PlainNote(std::string_view line) {
+  if (line.starts_with("\xFE")) line.remove_prefix(1);
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+}  // namespace
+
+void SetUpReport::Add(std::string_view status, std::string_view item, std::string_view what,
+                      const std::vector<std::string>& more) {
+  std::string line(status);
+  line.resize(kIndent.size(), ' ');
+  line += std::string(item) + ":";
+  // The words of `what` and each of `more` whole (a path may hold spaces); a hint starts
+  // a line of its own.
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < what.size();) {
+    const std::size_t end = std::min(what.find(' ', at), what.size());
+    if (end > at) words.push_back(what.substr(at, end - at));
+    at = end + 1;
+  }
+  for (const std::string& part : more) words.push_back(part);
+  bool line_has_word = false;
+  for (std::string_view word : words) {
+    const bool hint = word.starts_with("hint:");
+    if (line_has_word && (hint || line.size() + 1 + word.size() > kWidth)) {
+      text_ += line + "\n";
+      line = std::string(kIndent) + std::string(word);
+    } else {
+      line += " " + std::string(word);
+    }
+    line_has_word = true;
+  }
+  text_ += line + "\n";
+}
+
+void SetUpReport::Found(std::string_view item, std::string_view what, const std::vector<std::string>& more) {
+  Add("found", item, what, more);
+}
+
+void SetUpReport::Warning(std::string_view item, std::string_view what, const std::vector<std::string>& more) {
+  Add("warning", item, what, more);
+}
+
+void SetUpReport::Error(std::string_view item, std::string_view what, const std::vector<std::string>& more) {
+  failed_ = true;
+  Add("error", item, what, more);
+}
+
+std::vector<std::string> SetUpReport::Where(std::string_view kit_path) const {
+  const std::string full = Host().Files().FullPath(kit_path);
+  const std::optional<std::string> native = Host().Files().Resolve(full);
+  if (!native) return {full};
+  // A DOS path is shown as the BBS wrote it and as what it stands for on Linux.
+  if (full.size() >= 2 && full[1] == ':') return {full, "= " + *native};
+  return {*native};
+}
+
+std::vector<std::string> SetUpReport::TakeNotes() {
+  std::vector<std::string> lines;
+  const std::string notes = take_notes_();
+  for (std::size_t at = 0; at < notes.size();) {
+    std::size_t end = notes.find('\n', at);
+    if (end == std::string::npos) end = notes.size();
+    if (std::string line = PlainNote(std::string_view(notes).substr(at, end - at)); !line.empty()) {
+      lines.push_back(std::move(line));
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> SetUpReport::Attempt(const std::function<void()>& step) {
+  TakeNotes();
+  try {
+    step();
+    return std::nullopt;
+  } catch (const ProgramStop&) {
+    DoorState& d = Door();
+    d.Stopped = false;
+    d.StopDropped = false;
+    d.ExitCode = 0;
+    d.FailureCode = 0;
+    return TakeNotes();
+  }
+}
+
+}  // namespace kovi
