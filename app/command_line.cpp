@@ -7,7 +7,7 @@
 namespace norvel {
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: norvel [--help | --version]
+constexpr std::string_view kHelp = R"(Usage: norvel [--help | --version | --check]
 A door for the Remote Access 2.x BBS: shows the system rules to a caller, asks
 whether the caller accepts them and wants to be hidden, and changes the
 caller's user record.
@@ -32,6 +32,11 @@ Exit code: 0 for every end the door makes itself, the failure code (100 to
 
   --help        print this text and exit
   --version     print the version and exit
+  --check       check the set-up before the first caller: run it in the
+                door's start directory with the BBS's environment; it reads
+                what a session would read, writes nothing, prints a line per
+                item and exits 0 when all is well, 1 on any error, 2 when it
+                could not run or print its report
 )";
 
 }  // namespace
@@ -42,6 +47,10 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) 
   if (first == "--help") return std::string(kHelp);
   if (first == "--version") return std::string("norvel ") + kVersion + "\n";
   return std::nullopt;
+}
+
+bool AsksForSetUpCheck(int argc, const char* const* argv) {
+  return argc >= 2 && argv[1] != nullptr && std::string_view(argv[1]) == "--check";
 }
 
 }  // namespace norvel

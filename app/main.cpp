@@ -1,17 +1,22 @@
 // norvel: the rules door for Remote Access. The BBS starts it for a caller; it takes no
-// arguments but --help and --version, only the drop files in the directory it was started
-// in and the kit's settings in the environment. Its exit code is the BBS's errorlevel.
+// arguments but --help, --version and --check (the sysop's set-up check), only the drop
+// files in the directory it was started in and the kit's settings in the environment.
+// Its exit code is the BBS's errorlevel.
 #include <cstdio>
 
 #include <kovi/program.h>
 
 #include "app/command_line.h"
 #include "app/door_flow.h"
+#include "app/setup_check.h"
 
 int main(int argc, char** argv) {
   if (auto answer = norvel::CommandLineAnswer(argc, argv)) {
     std::fputs(answer->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (norvel::AsksForSetUpCheck(argc, argv)) {
+    return kovi::CheckDoorSetUp(argc, argv, norvel::CheckNorvelSetUp, "norvel");
   }
   return kovi::RunDoorProgram(argc, argv, norvel::RunNorvelDoor, "norvel");
 }
