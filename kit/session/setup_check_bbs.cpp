@@ -35,6 +35,15 @@ std::vector<std::string> TriedAll(std::initializer_list<ShortString> paths) {
   return tried;
 }
 
+// What the kit said of a file it could not use, less its own heading ("Error opening
+// X!"), which the item's line says in its place.
+std::vector<std::string> Details(const std::vector<std::string>& said) {
+  std::vector<std::string> details;
+  for (const std::string& line : said)
+    if (!line.starts_with("Error opening")) details.push_back(line);
+  return details;
+}
+
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -113,7 +122,7 @@ void CheckRemoteAccess(SetUpReport& report) {
   const bool usable = ReadSystemFiles();
   const std::vector<std::string> said = report.TakeNotes();
   if (!d.ConfigRead || !config) {
-    report.Error("CONFIG.RA", "cannot be read", said);
+    report.Error("CONFIG.RA", "cannot be read", Details(said));
     return;
   }
   report.Found("CONFIG.RA", "", report.Where(*config));
@@ -131,7 +140,7 @@ void CheckRemoteAccess(SetUpReport& report) {
   }
   CheckLimits(report);
   if (auto stop = report.Attempt([] { ReadExitInfo(); })) {
-    report.Error("EXITINFO.BBS", "cannot be read", Join(*stop, {"hint: the BBS writes it before it starts the door"}));
+    report.Error("EXITINFO.BBS", "cannot be read", Join(Details(*stop), {"hint: the BBS writes it before it starts the door"}));
   } else {
     report.Found("EXITINFO.BBS", "", report.Where(d.ExitInfoPath));
   }

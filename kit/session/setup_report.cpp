@@ -26,23 +26,30 @@ void SetUpReport::Add(std::string_view status, std::string_view item, std::strin
   std::string line(status);
   line.resize(kIndent.size(), ' ');
   line += std::string(item) + ":";
-  // The words of `what` and each of `more` whole (a path may hold spaces); a hint starts
-  // a line of its own.
-  std::vector<std::string_view> words;
-  for (std::size_t at = 0; at < what.size();) {
-    const std::size_t end = std::min(what.find(' ', at), what.size());
-    if (end > at) words.push_back(what.substr(at, end - at));
-    at = end + 1;
-  }
-  for (const std::string& part : more) words.push_back(part);
+  // Word by word, so that a long text goes on under the item; a hint and a path tried
+  // start lines of their own.
+  struct Word {
+    std::string_view text;
+    bool own_line;
+  };
+  std::vector<Word> words;
+  auto split = [&words](std::string_view text, bool own_line) {
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      if (end > at) words.push_back({text.substr(at, end - at), own_line});
+      own_line = false;
+      at = end + 1;
+    }
+  };
+  split(what, false);
+  for (const std::string& part : more) split(part, part.starts_with("hint:") || part.starts_with("tried "));
   bool line_has_word = false;
-  for (std::string_view word : words) {
-    const bool hint = word.starts_with("hint:");
-    if (line_has_word && (hint || line.size() + 1 + word.size() > kWidth)) {
+  for (const Word& word : words) {
+    if (line_has_word && (word.own_line || line.size() + 1 + word.text.size() > kWidth)) {
       text_ += line + "\n";
-      line = std::string(kIndent) + std::string(word);
+      line = std::string(kIndent) + std::string(word.text);
     } else {
-      line += " " + std::string(word);
+      line += " " + std::string(word.text);
     }
     line_has_word = true;
   }

@@ -17,7 +17,8 @@ class SetUpReport {
   // `take_notes` hands over what the kit said for standard error since it was last asked.
   explicit SetUpReport(std::function<std::string()> take_notes) : take_notes_(std::move(take_notes)) {}
 
-  // `what` follows the item's name; each of `more` goes on the same line when it fits.
+  // `what` follows the item's name, then each of `more`, word by word as they fit in 80
+  // columns; a part that begins "hint:" or "tried " starts a line of its own.
   void Found(std::string_view item, std::string_view what, const std::vector<std::string>& more = {});
   void Warning(std::string_view item, std::string_view what, const std::vector<std::string>& more = {});
   void Error(std::string_view item, std::string_view what, const std::vector<std::string>& more = {});

@@ -69,10 +69,12 @@ class SampleBbs {
 
   // `norvel --check` started in the system directory with only `env` (and PATH) set; its
   // standard output, and its exit code in `code`.
-  std::string Check(const std::vector<std::string>& env, int& code) const {
+  // With `output` the report goes there instead.
+  std::string Check(const std::vector<std::string>& env, int& code, const std::string& output = {}) const {
     std::string command = "cd " + ShellWord(SystemDir().string()) + " && exec env -i PATH=/usr/bin:/bin";
     for (const std::string& setting : env) command += " " + ShellWord(setting);
     command += " " + ShellWord((DoorDir() / "norvel").string()) + " --check 2>&1";
+    if (!output.empty()) command += " >" + ShellWord(output);
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     char buf[4096];
@@ -135,6 +137,11 @@ TEST(SetUpCheck, NamesEveryItemOrItsProblemAndChangesNoFile) {
       {"a DOOR32.SYS of an unknown comm type",
        [](const SampleBbs& bbs, std::vector<std::string>&) { WriteText(bbs.SystemDir() / "DOOR32.SYS", "7\r\n5\r\n38400\r\n"); },
        1, {"error    settings: ", "error    DOOR32.SYS: ", "found    CONFIG.RA: "}},
+      {"a DOOR32.SYS handing over socket 5",
+       [](const SampleBbs& bbs, std::vector<std::string>&) {
+         WriteText(bbs.SystemDir() / "DOOR32.SYS", "2\r\n5\r\n38400\r\nBBS\r\n1\r\nAnna\r\nanna\r\n20\r\n9\r\n1\r\n1\r\n");
+       },
+       0, {"found    line: fd:5,telnet (from ", "found    DOOR32.SYS: ", "All is ready for the first caller."}},
       {"KOVI_DROP_FILE naming no source",
        [](const SampleBbs&, std::vector<std::string>& env) { env.push_back("KOVI_DROP_FILE=wildcat"); }, 1,
        {"error    KOVI_DROP_FILE: \"wildcat\" is not valid"}},
@@ -171,8 +178,20 @@ TEST(SetUpCheck, NamesEveryItemOrItsProblemAndChangesNoFile) {
     if (c.exit_code == 0) {
       EXPECT_EQ(out.find("\nerror"), std::string::npos) << out;
     }
+    // Paths as long as the test's fit too: a long text goes on under the item.
+    for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+      EXPECT_LE(end - at, 80u) << out.substr(at, end - at);
+    }
     EXPECT_EQ(Snapshot(bbs.Root()), before) << out;
   }
+}
+
+// A report that cannot be written is no report: the check says so with its own code.
+TEST(SetUpCheck, ExitsTwoWhenItsReportCannotBeWritten) {
+  SampleBbs bbs;
+  int code = -1;
+  bbs.Check({"KOVI_DRIVE_C=" + bbs.Root().string(), "RA=C:\\RA"}, code, "/dev/full");
+  EXPECT_EQ(code, 2);
 }
 
 }  // namespace
