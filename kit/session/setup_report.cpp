@@ -25,7 +25,8 @@ void SetUpReport::Add(std::string_view status, std::string_view item, std::strin
                       const std::vector<std::string>& more) {
   std::string line(status);
   line.resize(kIndent.size(), ' ');
-  line += std::string(item) + ":";
+  line += item;
+  line += ':';
   // Word by word, so that a long text goes on under the item; a hint and a path tried
   // start lines of their own.
   struct Word {
@@ -46,14 +47,17 @@ void SetUpReport::Add(std::string_view status, std::string_view item, std::strin
   bool line_has_word = false;
   for (const Word& word : words) {
     if (line_has_word && (word.own_line || line.size() + 1 + word.text.size() > kWidth)) {
-      text_ += line + "\n";
-      line = std::string(kIndent) + std::string(word.text);
+      text_ += line;
+      text_ += '\n';
+      line = kIndent;
     } else {
-      line += " " + std::string(word.text);
+      line += ' ';
     }
+    line += word.text;
     line_has_word = true;
   }
-  text_ += line + "\n";
+  text_ += line;
+  text_ += '\n';
 }
 
 void SetUpReport::Found(std::string_view item, std::string_view what, const std::vector<std::string>& more) {
