@@ -7,7 +7,7 @@
 namespace norvel {
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: norvel [--help | -h | --version]
+constexpr std::string_view kHelp = R"(Usage: norvel [--help | -h | --version | --check]
 A door for the Remote Access 2.x BBS: shows the system rules to a caller, asks
 whether the caller accepts them and wants to be hidden, and changes the
 caller's user record.
@@ -34,12 +34,18 @@ Settings (environment):
   COMSPEC       the command interpreter of the sysop's DOS-shell key
 
 Exit codes: 0 every end the door makes itself (a configuration error too);
-1 this text or the version could not be written; 5 a file the door cannot
-use (a DOOR32.SYS whose handle is no connected socket, say); 100, 101, 102,
-103, 203, 255 a run-time failure. See norvel(1).
+1 this text or the version could not be written, or --check found a problem;
+2 --check could not run or print its report; 5 a file the door cannot use (a
+DOOR32.SYS whose handle is no connected socket, say); 100, 101, 102, 103,
+203, 255 a run-time failure. See norvel(1).
 
   --help, -h    print this text and exit
   --version     print the version and exit
+  --check       check the set-up before the first caller: run it in the
+                door's start directory with the BBS's environment; it reads
+                what a session would read, writes nothing, prints a line per
+                item and exits 0 when all is well, 1 on any error, 2 when it
+                could not run or print its report
 )";
 
 }  // namespace
@@ -61,6 +67,8 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) 
       return std::string(kHelp);
     case DoorOption::Version:
       return std::string("norvel ") + kVersion + "\n" + kCopyright + "\n";
+    case DoorOption::Check:
+      return std::nullopt;  // main runs the set-up check
   }
   return std::nullopt;
 }
@@ -70,5 +78,9 @@ static_assert(kovi::failure::kFileAccessDenied == 5 && kovi::failure::kDiskRead 
               kovi::failure::kDiskWrite == 101 && kovi::failure::kFileNotAssigned == 102 &&
               kovi::failure::kFileNotOpen == 103 && kovi::failure::kHeapOverflow == 203 &&
               kovi::failure::kProgramming == 255);
+
+bool AsksForSetUpCheck(int argc, const char* const* argv) {
+  return FindDoorOption(argc, argv) == DoorOption::Check;
+}
 
 }  // namespace norvel

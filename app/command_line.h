@@ -10,7 +10,7 @@
 
 namespace norvel {
 
-enum class DoorOption : std::uint8_t { Help, Version };
+enum class DoorOption : std::uint8_t { Help, Version, Check };
 
 struct DoorOptionRow {
   std::string_view name;
@@ -25,6 +25,7 @@ inline constexpr DoorOptionRow kDoorOptions[] = {
     {"--help", DoorOption::Help},
     {"-h", DoorOption::Help},
     {"--version", DoorOption::Version},
+    {"--check", DoorOption::Check},
 };
 
 // The option the first argument names, if any.
@@ -32,14 +33,17 @@ std::optional<DoorOption> FindDoorOption(int argc, const char* const* argv);
 
 // The text to print for the command line, or nothing when the door should run.
 std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv);
+// True for --check: the set-up check runs instead of a session (main).
+bool AsksForSetUpCheck(int argc, const char* const* argv);
 
 // The BBS's own variables the kit reads for the door: Remote Access's system directory
 // (kit/session/bbs_detect.cpp) and the DOS shell's interpreter (kit/supervise/dos_shell.cpp).
 inline constexpr std::string_view kBbsVariables[] = {"RA", "COMSPEC"};
 
 // Every exit code: 0 every end the door makes, 1 from main for --help or --version that
-// could not be written, and the kit's codes of <kovi/stop.h> (command_line.cpp holds
+// could not be written and from --check for a problem found, 2 from --check when it could
+// not run or write its report, and the kit's codes of <kovi/stop.h> (command_line.cpp holds
 // them to these numbers).
-inline constexpr std::string_view kDoorExitCodes[] = {"0", "1", "5", "100", "101", "102", "103", "203", "255"};
+inline constexpr std::string_view kDoorExitCodes[] = {"0", "1", "2", "5", "100", "101", "102", "103", "203", "255"};
 
 }  // namespace norvel

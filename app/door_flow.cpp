@@ -10,6 +10,7 @@
 
 #include "app/answers.h"
 #include "app/cursor.h"
+#include "app/door_files.h"
 #include "app/door_settings.h"
 #include "app/lightbar.h"
 
@@ -95,7 +96,7 @@ void RunNorvelDoor() {
 
   DoorSettings settings;
   ReadDoorSettings(settings);
-  ShowScreenFile("norvel.ans");
+  ShowScreenFile(kIntroScreen);
   WriteBanner();
 
   Lightbar bar{settings.BAR_1, settings.BAR_2, 1};
@@ -103,14 +104,14 @@ void RunNorvelDoor() {
 
   bar.BarText1 = settings.BAR_3;
   bar.BarText2 = settings.BAR_4;
-  ShowQuestion(settings, bar, "ask1.ans");
+  ShowQuestion(settings, bar, kAcceptScreen);
   if (bar.Selection == 2) RefuseRules();  // ends the program
   AcceptRules(settings);
 
   bar.BarText1 = settings.BAR_5;
   bar.BarText2 = settings.BAR_6;
   if (settings.ASK_HIDDEN.view() != "NO") {
-    ShowQuestion(settings, bar, "ask2.ans");
+    ShowQuestion(settings, bar, kHiddenScreen);
     if (bar.Selection == 1) {
       StayVisible(settings);
     } else {

@@ -7,6 +7,7 @@
 
 #include <kovi/files.h>
 #include <kovi/output.h>
+#include <kovi/program.h>
 #include <kovi/session.h>
 #include <kovi/text.h>
 
@@ -67,8 +68,10 @@ void Store(DoorSettings& settings, const SettingKey& key, std::string_view value
 
 }  // namespace
 
+kovi::ShortString DoorSettingsPath() { return kovi::Door().ProgramDir + "norvel.cfg"; }
+
 void ReadDoorSettings(DoorSettings& settings) {
-  kovi::ShortString path = kovi::Door().ProgramDir + "norvel.cfg";
+  kovi::ShortString path = DoorSettingsPath();
   kovi::ControlFile file;
   if (!kovi::OpenControlFile(file, path)) {
     // The door runs on its defaults; the sysop learns why it looks bare.
@@ -89,6 +92,33 @@ void ReadDoorSettings(DoorSettings& settings) {
     Store(settings, *known, value);
   }
   kovi::CloseControlFile(file);
+}
+
+void CheckDoorSettings(kovi::SetUpReport& report) {
+  const kovi::ShortString path = DoorSettingsPath();
+  kovi::ControlFile file;
+  if (!kovi::OpenControlFile(file, path)) {
+    report.Warning("norvel.cfg", "not found: the door runs on its defaults", {kovi::TriedPath(path.view())});
+    return;
+  }
+  bool good = true;
+  std::uint16_t line = 0;
+  kovi::ShortString key, value;
+  for (bool end = false; !end;) {
+    // The door's own reader: a malformed line stops it, with the line's number second.
+    const auto stop = report.Attempt([&] { end = kovi::ReadControlLine(file, line, key, value); });
+    if (stop) {
+      good = false;
+      report.Error("norvel.cfg", stop->size() > 1 ? (*stop)[1] : "line " + std::to_string(line) + " is malformed",
+                   report.Where(path.view()));
+    } else if (!end && FindKey(key) == nullptr) {
+      good = false;
+      report.Error("norvel.cfg", "UnKnown identifier '" + std::string(key.view()) + "' in line " + std::to_string(line),
+                   {std::string(path.view()), "hint: norvel(1) lists the settings"});
+    }
+  }
+  kovi::CloseControlFile(file);
+  if (good) report.Found("norvel.cfg", "", report.Where(path.view()));
 }
 
 }  // namespace norvel

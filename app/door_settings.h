@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <kovi/program.h>
 #include <kovi/text.h>
 
 namespace norvel {
@@ -32,5 +33,8 @@ struct DoorSettings {
 
 // Reads ProgramDir + "norvel.cfg"; a missing file leaves every setting at its start value.
 void ReadDoorSettings(DoorSettings& settings);
+// The set-up check's item: every line of norvel.cfg read by the same reader, each error
+// with its line number; a missing file is a warning, as the door runs on its defaults.
+void CheckDoorSettings(kovi::SetUpReport& report);
 
 }  // namespace norvel

@@ -1,7 +1,7 @@
 // norvel: the rules door for Remote Access. The BBS starts it for a caller; it takes no
-// arguments but its options (--help, -h, --version), only the drop files in the directory
-// it was started in and the kit's settings in the environment. Its exit code is the BBS's
-// errorlevel.
+// arguments but its options (--help, -h, --version, and --check, the sysop's set-up
+// check), only the drop files in the directory it was started in and the kit's settings
+// in the environment. Its exit code is the BBS's errorlevel.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/door_flow.h"
+#include "app/setup_check.h"
 
 int main(int argc, char** argv) {
   if (auto answer = norvel::CommandLineAnswer(argc, argv)) {
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     const int error = errno;
     std::fprintf(stderr, "norvel: cannot write to standard output: %s\n", std::strerror(error));
     return 1;
+  }
+  if (norvel::AsksForSetUpCheck(argc, argv)) {
+    return kovi::CheckDoorSetUp(argc, argv, norvel::CheckNorvelSetUp, "norvel");
   }
   return kovi::RunDoorProgram(argc, argv, norvel::RunNorvelDoor, "norvel");
 }

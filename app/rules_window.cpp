@@ -4,6 +4,8 @@
 #include <kovi/output.h>
 #include <kovi/session.h>
 
+#include "app/door_files.h"
+
 namespace norvel {
 namespace {
 
@@ -38,7 +40,7 @@ void ShowRulesPage(const DoorSettings& s, RulesPosition& position) {
   kovi::DoorTextBackground(0);
   kovi::DoorTextColor(Low(s.TEXT_COLOR));
   kovi::TextFile rules;
-  if (!kovi::OpenTextFile(rules, kovi::Door().ProgramDir + "NORVEL.TXT")) {
+  if (!kovi::OpenTextFile(rules, kovi::Door().ProgramDir + kRulesFile)) {
     kovi::DoorGotoXY(Low(s.WINDOW_X_POS), Low(s.WINDOW_Y_POS));
     kovi::DoorWriteLine("ERROR ! NORVEL.TXT is not available.");
     return;

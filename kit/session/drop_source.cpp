@@ -1,6 +1,7 @@
 #include "kit/session/drop_source.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ constexpr std::uint16_t kUnknownRemoteBaud = 38400;
 
 constexpr DropSource kOthers[] = {DropSource::Door32, DropSource::DoorSys, DropSource::DorInfo};
 
-ShortString InStartDirectory(DropSource source) { return Door().WorkDir + DropFileName(source); }
+ShortString InStartDirectory(DropSource source) { return DropFilePath(source); }
 
 bool Present(DropSource source) { return Host().Files().FindFirst(InStartDirectory(source), kAnyEntry); }
 
@@ -32,14 +33,12 @@ bool Present(DropSource source) { return Host().Files().FindFirst(InStartDirecto
   Halt(failure::kFileAccessDenied);
 }
 
-// The file's lines; the password line of DOOR.SYS is overwritten as soon as it is read.
-std::vector<std::string> ReadLines(DropSource source) {
+// The file's lines, nothing when it cannot be opened; the password line of DOOR.SYS is
+// overwritten as soon as it is read.
+std::optional<std::vector<std::string>> ReadLines(DropSource source) {
   TextFile text;
   const ShortString path = InStartDirectory(source);
-  if (!OpenTextFile(text, path)) {
-    Unusable("\xFE Error opening " + std::string(DropFileName(source)) + "!",
-             "  " + TriedPath(Host().Files().FullPath(path)) + ": it cannot be opened");
-  }
+  if (!OpenTextFile(text, path)) return std::nullopt;
   std::vector<std::string> lines;
   while (!TextEof(text) && lines.size() < kMostLines) {
     ShortString line = ReadTextLine(text);
@@ -94,6 +93,14 @@ void FillExitInfo(const DropRecord& r) {
 
 }  // namespace
 
+ShortString DropFilePath(DropSource source) { return Door().WorkDir + DropFileName(source); }
+
+std::optional<DropResult> ParseDropFile(DropSource source) {
+  const std::optional<std::vector<std::string>> lines = ReadLines(source);
+  if (!lines) return std::nullopt;
+  return Parse(source, *lines);
+}
+
 std::string_view DropFileName(DropSource source) {
   switch (source) {
     case DropSource::RemoteAccess: return "EXITINFO.BBS";
@@ -122,8 +129,12 @@ DropSource ChooseDropSource() {
 }
 
 void ReadOtherDropFile(DropSource source) {
-  const std::vector<std::string> lines = ReadLines(source);
-  const DropResult result = Parse(source, lines);
+  const std::optional<DropResult> parsed = ParseDropFile(source);
+  if (!parsed) {
+    Unusable("\xFE Error opening " + std::string(DropFileName(source)) + "!",
+             "  " + TriedPath(Host().Files().FullPath(InStartDirectory(source))) + ": it cannot be opened");
+  }
+  const DropResult& result = *parsed;
   if (const auto* error = std::get_if<DropError>(&result)) {
     Unusable("\xFE " + error->message,
              "  " + TriedPath(Host().Files().FullPath(InStartDirectory(source))) + ": line " +

@@ -4,14 +4,22 @@
 // directory (any case). KOVI_DROP_FILE=ra|door32|doorsys|dorinfo takes one source only.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "kit/session/drop_formats.h"
+#include "kit/util/short_string.h"
 
 namespace kovi {
 
 // The file a source reads: "EXITINFO.BBS", "DOOR32.SYS", "DOOR.SYS" or "DORINFO1.DEF".
 std::string_view DropFileName(DropSource source);
+
+// The drop file of a source in the start directory, as the kit names it.
+ShortString DropFilePath(DropSource source);
+// The drop file of another BBS read by the kit's parser for it; nothing when the file
+// cannot be opened. The program goes on either way (for the set-up check).
+std::optional<DropResult> ParseDropFile(DropSource source);
 
 // The session's source. A KOVI_DROP_FILE value that is none of the four stops the program
 // with its message (exit code 0, as every setting the door cannot use).

@@ -17,13 +17,18 @@ ShortString DirectoryOf(std::string_view path) {
 
 }  // namespace
 
+void FindDoorDirectories() {
+  DoorState& d = Door();
+  d.ProgramDir = DirectoryOf(Host().Files().FullPath(Host().ProgramPath()));
+  d.StartDir = Host().Files().CurrentDir();
+  d.WorkDir = AddBackslash(d.StartDir.view());
+}
+
 void KitInit() {
   DoorState& d = Door();
   d.SessionEndInstalled = true;
   WatchFileTrouble();
-  d.ProgramDir = DirectoryOf(Host().Files().FullPath(Host().ProgramPath()));
-  d.StartDir = Host().Files().CurrentDir();
-  d.WorkDir = AddBackslash(d.StartDir.view());
+  FindDoorDirectories();
   d.SysopKeyHooks.fill(nullptr);
   d.SysopKeysEnabled = true;
   InstallSysopKeyHandlers();

@@ -6,5 +6,7 @@ namespace kovi {
 // Installs the session end as the way out, finds the door's own directory and the start
 // directory, and fills the sysop-key slots with the kit's handlers.
 void KitInit();
+// The door's own directory (ProgramDir) and the start directory (StartDir, WorkDir).
+void FindDoorDirectories();
 
 }  // namespace kovi

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kit/session/program.h"  // DoorMain, RunKitProgram(host, door)
+#include "kit/session/setup_report.h"  // SetUpReport
 #include "kovi/stop.h"            // Halt(code), RunTimeFailure(code), failure::k..., ProgramStop
 
 namespace kovi {
@@ -19,5 +20,18 @@ namespace kovi {
 // calls it holds the BBS's signals (SIGHUP, SIGTERM, SIGINT, SIGPIPE) from its first
 // instruction on: the exit code is always the door's own, never a death by a signal.
 int RunDoorProgram(int argc, char** argv, DoorMain door, const char* name);
+
+// The sysop's set-up check, for a door's --check: run in the door's start directory with
+// the environment the BBS gives, it reads what a session would read (the settings and
+// drive mapping, the BBS and its files, the drop files, the line the hand-over would
+// choose, the console) with the kit's own code, then `door_items` adds the door's own
+// files; it prints one line per item on standard output. Nothing is written, created or
+// appended, no line is opened and no console socket made. It returns 0 when all is well
+// (warnings included), kSetUpCheckErrors on any error and kSetUpCheckNotRun when the
+// check could not run or its report could not be written.
+using DoorSetUpCheck = void (*)(SetUpReport& report);
+inline constexpr int kSetUpCheckErrors = 1;
+inline constexpr int kSetUpCheckNotRun = 2;
+int CheckDoorSetUp(int argc, char** argv, DoorSetUpCheck door_items, const char* name);
 
 }  // namespace kovi
