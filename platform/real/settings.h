@@ -33,7 +33,9 @@ inline constexpr std::array kSettings = {
                 "unset: the line a DOOR32.SYS names, else no driver",
                 "How the caller's line (the FOSSIL port) is reached. Unset, a DOOR32.SYS (any case) in the "
                 "start directory chooses: comm type 0 no line, 2 its socket handle as fd:N,telnet (a "
-                "connected stream socket, else the door stops with exit code 5), any other a message; "
+                "connected stream socket, else the door stops with exit code 5) or, for handle -1, "
+                "stdio (standard input and output must be terminals, the pseudo-terminal a BBS "
+                "runs the door on, else exit code 5), any other a message; "
                 "with neither, no driver answers."},
     SettingInfo{"KOVI_DROP_FILE", SettingKind::DropFile, "ra | door32 | doorsys | dorinfo",
                 "unset: Remote Access when its CONFIG.RA is found, else the first of DOOR32.SYS, "
@@ -70,7 +72,7 @@ struct LineSetting {
   // Fd: the descriptor was not open when the program started, so the number may since
   // name one of the program's own descriptors; the line cannot be opened.
   bool not_inherited = false;
-  // Fd: the DOOR32.SYS whose socket handle this is, when that file chose the line.
+  // Fd, or Stdio for a handle of -1: the DOOR32.SYS that chose the line, when one did.
   std::string door32 = {};
   bool operator==(const LineSetting&) const = default;
 };

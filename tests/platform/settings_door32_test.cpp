@@ -65,6 +65,15 @@ LineSetting Socket(int fd, std::string door32 = "/srv/bbs/node1/door32.sys") {
   return line;
 }
 
+// Handle -1 names no socket (ENiGMA½ writes it and runs the door on a pseudo-terminal):
+// the line is standard input and output, without telnet, which such a BBS speaks itself.
+LineSetting Terminal() {
+  LineSetting line;
+  line.backend = Backend::Stdio;
+  line.door32 = "/srv/bbs/node1/door32.sys";
+  return line;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Door32, Door32Line,
     ::testing::Values(Door32Case{"Local", "0\r\n0\r\n" + std::string(kRest), LineSetting{}, ""},
@@ -76,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Door32Case{"Empty", "", std::nullopt, "comm type \"\" is not"},
                       Door32Case{"HandleNotANumber", "2\r\nsock\r\n", std::nullopt,
                                  "socket handle \"sock\" is not a descriptor number"},
-                      Door32Case{"HandleNegative", "2\r\n-1\r\n", std::nullopt, "socket handle \"-1\""},
+                      Door32Case{"HandleMinusOneIsStandardInputAndOutput", "2\r\n-1\r\n" + std::string(kRest),
+                                 Terminal(), ""},
+                      Door32Case{"HandleNegative", "2\r\n-2\r\n", std::nullopt, "socket handle \"-2\""},
                       Door32Case{"HandleMissing", "2\r\n", std::nullopt, "socket handle \"\""}),
     [](const auto& p) { return std::string(p.param.name); });
 
