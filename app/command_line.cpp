@@ -21,6 +21,8 @@ Settings (environment):
   KOVI_LINE     the caller's line: stdio | fd:N | tcp:HOST:PORT | unix:PATH
                 | listen:[HOST:]PORT | serial:DEVICE, each optionally
                 followed by ,telnet and/or ,utf8
+  KOVI_LINE_CODE  the caller's character set on any line: utf8 | cp437
+  KOVI_TELNET   whether the caller's side speaks telnet: on | off
   KOVI_CONSOLE  the local console: tty | socket:PATH | none
   KOVI_DRIVE_C ... KOVI_DRIVE_Z
                 the directory a DOS drive letter stands for

@@ -16,7 +16,7 @@
 
 namespace platform {
 
-enum class SettingKind : std::uint8_t { Line, DropFile, Console, Drive };
+enum class SettingKind : std::uint8_t { Line, LineCode, Telnet, DropFile, Console, Drive };
 
 struct SettingInfo {
   std::string_view name;  // for the drives, the pattern KOVI_DRIVE_C ... KOVI_DRIVE_Z
@@ -37,6 +37,16 @@ inline constexpr std::array kSettings = {
                 "stdio (standard input and output must be terminals, the pseudo-terminal a BBS "
                 "runs the door on, else exit code 5), any other a message; "
                 "with neither, no driver answers."},
+    SettingInfo{"KOVI_LINE_CODE", SettingKind::LineCode, "utf8 | cp437",
+                "unset: what the line chose (,utf8 in KOVI_LINE, else cp437)",
+                "The character set of the caller's terminal, for whichever line KOVI_LINE or a "
+                "DOOR32.SYS chose: utf8 sends the PC characters as UTF-8 and reads UTF-8 keys, "
+                "cp437 sends the PC character set as it is. Set, it wins over ,utf8 in KOVI_LINE."},
+    SettingInfo{"KOVI_TELNET", SettingKind::Telnet, "on | off",
+                "unset: what the line chose (,telnet in KOVI_LINE, on for a DOOR32.SYS socket)",
+                "Whether the caller's side of whichever line KOVI_LINE or a DOOR32.SYS chose speaks "
+                "telnet. Set, it wins over ,telnet in KOVI_LINE and over the telnet a DOOR32.SYS "
+                "socket implies."},
     SettingInfo{"KOVI_DROP_FILE", SettingKind::DropFile, "ra | door32 | doorsys | dorinfo",
                 "unset: Remote Access when its CONFIG.RA is found, else the first of DOOR32.SYS, "
                 "DOOR.SYS and DORINFO1.DEF in the start directory",

@@ -161,7 +161,10 @@ TEST_P(Door32CallerCode, TheCallerGetsTheScreensInItsCharacterSet) {
 INSTANTIATE_TEST_SUITE_P(
     Door32, Door32CallerCode,
     ::testing::Values(CodeCase{"PseudoTerminal", HandOver::Terminal, "", false},
-                      CodeCase{"Socket", HandOver::Socket, "", false}),
+                      CodeCase{"PseudoTerminalUtf8", HandOver::Terminal, "utf8", true},
+                      CodeCase{"Socket", HandOver::Socket, "", false},
+                      CodeCase{"SocketUtf8", HandOver::Socket, "utf8", true},
+                      CodeCase{"SocketCp437Said", HandOver::Socket, "cp437", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Handle -1 and standard input and output that are no terminal: no line can be guessed,

@@ -215,6 +215,41 @@ TEST(Door32Socket, OnlyAConnectedStreamSocketIsTheCallersLine) {
   }
 }
 
+// KOVI_LINE_CODE and KOVI_TELNET say the caller's character set and telnet for the line
+// DOOR32.SYS chose, which stays the line it chose.
+TEST_F(Door32InStartDirectory, TheCallersCodeAndTelnetApplyToTheLineItChose) {
+  struct Case {
+    const char* door32;
+    std::map<std::string, std::string, std::less<>> env;
+    Backend backend;
+    bool utf8;
+    bool telnet;
+  };
+  const Case cases[] = {
+      {"2\r\n5\r\n", {}, Backend::Fd, false, true},
+      {"2\r\n5\r\n", {{"KOVI_LINE_CODE", "utf8"}}, Backend::Fd, true, true},
+      {"2\r\n5\r\n", {{"KOVI_LINE_CODE", "cp437"}}, Backend::Fd, false, true},
+      {"2\r\n5\r\n", {{"KOVI_TELNET", "off"}}, Backend::Fd, false, false},
+      {"2\r\n5\r\n", {{"KOVI_LINE_CODE", "utf8"}, {"KOVI_TELNET", "off"}}, Backend::Fd, true, false},
+      {"2\r\n-1\r\n", {}, Backend::Stdio, false, false},
+      {"2\r\n-1\r\n", {{"KOVI_LINE_CODE", "utf8"}}, Backend::Stdio, true, false},
+      {"2\r\n-1\r\n", {{"KOVI_TELNET", "on"}}, Backend::Stdio, false, true},
+  };
+  for (const Case& c : cases) {
+    Write("DOOR32.SYS", c.door32);
+    const auto settings = Read(c.env);
+    ASSERT_TRUE(std::holds_alternative<platform::Settings>(settings)) << std::get<platform::StartRefusal>(settings).message;
+    const LineSetting& line = std::get<platform::Settings>(settings).line;
+    EXPECT_EQ(line.backend, c.backend) << c.door32;
+    EXPECT_EQ(line.door32, (dir_ / "DOOR32.SYS").string()) << c.door32;
+    EXPECT_EQ(line.utf8, c.utf8) << c.door32 << " " << c.env.size();
+    EXPECT_EQ(line.telnet, c.telnet) << c.door32 << " " << c.env.size();
+    if (line.backend == Backend::Fd) {
+      EXPECT_EQ(line.fd, 5);
+    }
+  }
+}
+
 TEST_F(Door32InStartDirectory, NoFileNoLine) {
   auto settings = Read({});
   ASSERT_TRUE(std::holds_alternative<platform::Settings>(settings));
