@@ -2,7 +2,8 @@
 // started on a pseudo-terminal of its own (the caller's line), the door under it. A BBS
 // such as ENiGMA½ sends SIGHUP to the process it started and nothing else, and keeps the
 // pseudo-terminal open: each sample wrapper execs the door, which therefore gets the
-// signal and ends as on carrier loss, its exit code reaching the BBS. A wrapper that
+// signal and ends as on carrier loss, its exit code reaching the BBS; the one that runs
+// the door in the background passes the signal on and returns the door's code. A wrapper that
 // catches SIGHUP and does not pass it on holds the door: after the signal it still
 // answers the caller's keys, and only the caller's hang-up ends it. The time from the
 // signal to the door's end is printed, not asserted.
@@ -174,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapperCase{"MagickaStdio", "sample/wrappers/magicka-norvel", {"1", "5"}, "", false},
                       WrapperCase{"Synchronet", "sample/wrappers/synchronet-norvel", {"1"}, "", false},
                       WrapperCase{"Mystic", "sample/wrappers/mystic-norvel", {"1"}, "", false},
+                      WrapperCase{"BackgroundPassesSignalsOn", "sample/wrappers/background-norvel", {"1"}, "", false},
                       WrapperCase{"TrapsHangup", "tests/app/wrappers/traps-hangup", {"1"}, "", true}),
     [](const auto& p) { return std::string(p.param.name); });
 
