@@ -1,5 +1,6 @@
 // The sample wrappers of sample/wrappers, run as a Linux BBS runs a door: the wrapper
-// started on a pseudo-terminal of its own (the caller's line), the door under it. A BBS
+// started on a pseudo-terminal of its own (the caller's line, or for ENiGMA½'s
+// connect-back mode a loopback port the door connects to), the door under it. A BBS
 // such as ENiGMA½ sends SIGHUP to the process it started and nothing else, and keeps the
 // pseudo-terminal open: each sample wrapper execs the door, which therefore gets the
 // signal and ends as on carrier loss, its exit code reaching the BBS; the one that runs
@@ -9,10 +10,13 @@
 // signal to the door's end is printed, not asserted.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +43,7 @@ struct WrapperCase {
   std::vector<std::string> args;
   const char* environment;  // NAME=VALUE set for this BBS, or empty
   bool holds;               // the counter-example: SIGHUP does not reach the door
+  bool connect_back = false;  // the door connects to a port given as the last argument
 };
 
 void PrintTo(const WrapperCase& c, std::ostream* os) { *os << c.name; }
@@ -57,11 +62,15 @@ class WrappedDoor {
     const std::string root = bbs_.Root().string();
     const std::string door = (bbs_.DoorDir() / "norvel").string();
     const std::string logs = (bbs_.Root() / "logs").string();
+    const int listener = c.connect_back ? Listen(argv) : -1;
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
-    pid_ = ::forkpty(&caller_, nullptr, nullptr, &size);
-    if (pid_ != 0) return;
+    pid_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
+    if (pid_ != 0) {
+      caller_ = listener >= 0 ? Accept(listener) : terminal_;
+      return;
+    }
     for (const char* name : {"KOVI_LINE", "KOVI_CONSOLE", "KOVI_LINE_CODE", "KOVI_TELNET", "KOVI_DROP_FILE", "RA"}) {
       ::unsetenv(name);
     }
@@ -76,7 +85,8 @@ class WrappedDoor {
     ::_exit(127);
   }
   ~WrappedDoor() {
-    if (caller_ >= 0) ::close(caller_);
+    if (caller_ >= 0 && caller_ != terminal_) ::close(caller_);
+    if (terminal_ >= 0) ::close(terminal_);
     if (pid_ > 0) {
       kovi::testing::SignalChild(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
@@ -118,8 +128,10 @@ class WrappedDoor {
     int status = 0;
     return ::waitpid(pid_, &status, WNOHANG) == 0;
   }
+  // The caller hangs up: the terminal's other end is closed, or the connection.
   void HangUp() {
     ::close(caller_);
+    if (caller_ == terminal_) terminal_ = -1;
     caller_ = -1;
   }
   std::optional<int> WaitForExit() {
@@ -138,9 +150,31 @@ class WrappedDoor {
   std::string WrapperLog() const { return kovi::testing::FileText(bbs_.Root() / "logs" / "node1.log"); }
 
  private:
+  // A loopback port for the door to connect back to, added to the arguments.
+  static int Listen(std::vector<std::string>& argv) {
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (::bind(server, reinterpret_cast<sockaddr*>(&addr), size) != 0 || ::listen(server, 1) != 0) return -1;
+    ::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &size);
+    argv.push_back(std::to_string(ntohs(addr.sin_port)));
+    return server;
+  }
+  // The door's connection, waited for within the patience; the port is then closed.
+  static int Accept(int server) {
+    pollfd p{server, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(kovi::testing::kRealDoorPatience.count() * 1000));
+    const int accepted = ready == 1 ? ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+    ::close(server);
+    return accepted;
+  }
+
   RealDoorBbs bbs_{"norvel-wrapper-"};
   pid_t pid_ = -1;
-  int caller_ = -1;
+  int terminal_ = -1;  // the pseudo-terminal the wrapper runs on
+  int caller_ = -1;    // the caller's end of the line: the terminal or the connection
   std::string got_;
 };
 
@@ -172,6 +206,7 @@ TEST_P(BbsWrapper, SighupToTheWrapperAloneEndsTheDoorUnlessTheWrapperHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Wrappers, BbsWrapper,
     ::testing::Values(WrapperCase{"EnigmaPseudoTerminal", "sample/wrappers/enigma-norvel", {"1"}, "", false},
+                      WrapperCase{"EnigmaConnectBack", "sample/wrappers/enigma-norvel", {"1"}, "", false, true},
                       WrapperCase{"MagickaStdio", "sample/wrappers/magicka-norvel", {"1", "5"}, "", false},
                       WrapperCase{"Synchronet", "sample/wrappers/synchronet-norvel", {"1"}, "", false},
                       WrapperCase{"Mystic", "sample/wrappers/mystic-norvel", {"1"}, "", false},
