@@ -21,8 +21,10 @@ Settings (environment):
   KOVI_LINE     the caller's line: stdio | fd:N | tcp:HOST:PORT | unix:PATH
                 | listen:[HOST:]PORT | serial:DEVICE, each optionally
                 followed by ,telnet and/or ,utf8; unset, the socket handle
-                of a DOOR32.SYS in the start directory (comm type 2), else
-                no line
+                of a DOOR32.SYS in the start directory (comm type 2; -1,
+                the terminal the door runs on), else no line
+  KOVI_LINE_CODE  the caller's character set on any line: utf8 | cp437
+  KOVI_TELNET   whether the caller's side speaks telnet: on | off
   KOVI_CONSOLE  the local console: tty | socket:PATH | none
   KOVI_DROP_FILE
                 the session's source: ra | door32 | doorsys | dorinfo;

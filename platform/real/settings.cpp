@@ -47,6 +47,24 @@ std::optional<std::string> CheckDrives(const SettingsEnv& env) {
   return std::nullopt;
 }
 
+// KOVI_LINE_CODE and KOVI_TELNET: the caller's character set and telnet, said for
+// whichever line KOVI_LINE or DOOR32.SYS chose, without naming the line itself.
+std::optional<std::string> ApplyLineOptions(const SettingsEnv& env, LineSetting& line) {
+  if (const auto code = Get(env, "KOVI_LINE_CODE")) {
+    if (*code != "utf8" && *code != "cp437") {
+      return "KOVI_LINE_CODE: \"" + *code + "\" is not valid; expected utf8 or cp437";
+    }
+    line.utf8 = *code == "utf8";
+  }
+  if (const auto telnet = Get(env, "KOVI_TELNET")) {
+    if (*telnet != "on" && *telnet != "off") {
+      return "KOVI_TELNET: \"" + *telnet + "\" is not valid; expected on or off";
+    }
+    line.telnet = *telnet == "on";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<ConsoleSetting, std::string> ParseConsoleSetting(std::string_view value) {
@@ -70,6 +88,7 @@ std::variant<Settings, StartRefusal> ReadSettings(const SettingsEnv& env, bool s
     if (auto* refusal = std::get_if<StartRefusal>(&line)) return std::move(*refusal);
     s.line = std::get<LineSetting>(line);
   }
+  if (auto error = ApplyLineOptions(env, s.line)) return std::move(*error);
   ConsoleSetting console;
   if (const auto value = Get(env, "KOVI_CONSOLE")) {
     auto parsed = ParseConsoleSetting(*value);

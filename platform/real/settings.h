@@ -16,7 +16,7 @@
 
 namespace platform {
 
-enum class SettingKind : std::uint8_t { Line, DropFile, Console, Drive };
+enum class SettingKind : std::uint8_t { Line, LineCode, Telnet, DropFile, Console, Drive };
 
 struct SettingInfo {
   std::string_view name;  // for the drives, the pattern KOVI_DRIVE_C ... KOVI_DRIVE_Z
@@ -33,8 +33,20 @@ inline constexpr std::array kSettings = {
                 "unset: the line a DOOR32.SYS names, else no driver",
                 "How the caller's line (the FOSSIL port) is reached. Unset, a DOOR32.SYS (any case) in the "
                 "start directory chooses: comm type 0 no line, 2 its socket handle as fd:N,telnet (a "
-                "connected stream socket, else the door stops with exit code 5), any other a message; "
+                "connected stream socket, else the door stops with exit code 5) or, for handle -1, "
+                "stdio (standard input and output must be terminals, the pseudo-terminal a BBS "
+                "runs the door on, else exit code 5), any other a message; "
                 "with neither, no driver answers."},
+    SettingInfo{"KOVI_LINE_CODE", SettingKind::LineCode, "utf8 | cp437",
+                "unset: what the line chose (,utf8 in KOVI_LINE, else cp437)",
+                "The character set of the caller's terminal, for whichever line KOVI_LINE or a "
+                "DOOR32.SYS chose: utf8 sends the PC characters as UTF-8 and reads UTF-8 keys, "
+                "cp437 sends the PC character set as it is. Set, it wins over ,utf8 in KOVI_LINE."},
+    SettingInfo{"KOVI_TELNET", SettingKind::Telnet, "on | off",
+                "unset: what the line chose (,telnet in KOVI_LINE, on for a DOOR32.SYS socket)",
+                "Whether the caller's side of whichever line KOVI_LINE or a DOOR32.SYS chose speaks "
+                "telnet. Set, it wins over ,telnet in KOVI_LINE and over the telnet a DOOR32.SYS "
+                "socket implies."},
     SettingInfo{"KOVI_DROP_FILE", SettingKind::DropFile, "ra | door32 | doorsys | dorinfo",
                 "unset: Remote Access when its CONFIG.RA is found, else the first of DOOR32.SYS, "
                 "DOOR.SYS and DORINFO1.DEF in the start directory",
@@ -70,7 +82,7 @@ struct LineSetting {
   // Fd: the descriptor was not open when the program started, so the number may since
   // name one of the program's own descriptors; the line cannot be opened.
   bool not_inherited = false;
-  // Fd: the DOOR32.SYS whose socket handle this is, when that file chose the line.
+  // Fd, or Stdio for a handle of -1: the DOOR32.SYS that chose the line, when one did.
   std::string door32 = {};
   bool operator==(const LineSetting&) const = default;
 };

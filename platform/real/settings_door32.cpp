@@ -94,13 +94,19 @@ std::variant<LineSetting, std::string> LineFromDoor32(std::string_view path, std
            " cannot be used on Linux; set KOVI_LINE=serial:DEVICE instead";
   }
   if (comm_type != 2) return where + "comm type " + Quoted(type) + " is not 0 (local), 1 (serial) or 2 (telnet)";
+  LineSetting line;
+  line.door32 = std::string(path);
+  if (handle == "-1") {
+    // No socket to inherit: a BBS that writes -1 (ENiGMA½) runs the door on a
+    // pseudo-terminal of its own, with telnet already taken off by the BBS.
+    line.backend = LineSetting::Backend::Stdio;
+    return line;
+  }
   const auto fd = Number(handle);
   if (!fd || *fd > kHighestHandle) return where + "socket handle " + Quoted(handle) + " is not a descriptor number";
-  LineSetting line;
   line.backend = LineSetting::Backend::Fd;
   line.fd = *fd;
   line.telnet = true;
-  line.door32 = std::string(path);
   return line;
 }
 
@@ -115,7 +121,13 @@ std::optional<std::string> WhyNotACallerSocket(int fd) {
 }
 
 std::optional<std::string> CheckDoor32Socket(const LineSetting& line) {
-  if (line.door32.empty() || line.backend != LineSetting::Backend::Fd) return std::nullopt;
+  if (line.door32.empty()) return std::nullopt;
+  if (line.backend == LineSetting::Backend::Stdio) {
+    if (::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) return std::nullopt;
+    return line.door32 + ": socket handle -1 names no socket and standard input and output "
+                         "are not a terminal; set KOVI_LINE (stdio, tcp:HOST:PORT...)";
+  }
+  if (line.backend != LineSetting::Backend::Fd) return std::nullopt;
   const auto why = WhyNotACallerSocket(line.fd);
   if (!why) return std::nullopt;
   return line.door32 + ": socket handle " + std::to_string(line.fd) + " " + *why +

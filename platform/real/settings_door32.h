@@ -21,9 +21,9 @@ inline constexpr std::string_view kDoor32Name = "DOOR32.SYS";
 std::optional<std::string> FindDoor32(const std::string& directory);
 
 // The line the file's first two lines choose: none for a local session, the inherited
-// socket with telnet for comm type 2 (with the file's path, for CheckDoor32Socket). Any
-// other value is the one-line message naming the
-// file and the value.
+// socket with telnet for comm type 2, or standard input and output for comm type 2 with
+// handle -1, which names no socket (each with the file's path, for CheckDoor32Socket).
+// Any other value is the one-line message naming the file and the value.
 std::variant<LineSetting, std::string> LineFromDoor32(std::string_view path, std::string_view contents);
 
 // The file read and its line chosen. A file that is not a regular file (a FIFO, a
@@ -36,8 +36,9 @@ std::variant<LineSetting, StartRefusal> ReadDoor32Line(const std::string& path);
 // nothing for such a socket. Nothing is read from it or written to it.
 std::optional<std::string> WhyNotACallerSocket(int fd);
 
-// A line DOOR32.SYS chose must be a connected stream socket: the one-line message naming
-// the file, the handle and what it is, when it is not; nothing for any other line.
+// A line DOOR32.SYS chose must be a connected stream socket, or for handle -1 standard
+// input and output that are terminals: the one-line message naming the file, the handle
+// and what it is, when it is not; nothing for any other line.
 std::optional<std::string> CheckDoor32Socket(const LineSetting& line);
 
 }  // namespace platform

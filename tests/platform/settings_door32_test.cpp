@@ -65,6 +65,15 @@ LineSetting Socket(int fd, std::string door32 = "/srv/bbs/node1/door32.sys") {
   return line;
 }
 
+// Handle -1 names no socket (ENiGMA½ writes it and runs the door on a pseudo-terminal):
+// the line is standard input and output, without telnet, which such a BBS speaks itself.
+LineSetting Terminal() {
+  LineSetting line;
+  line.backend = Backend::Stdio;
+  line.door32 = "/srv/bbs/node1/door32.sys";
+  return line;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Door32, Door32Line,
     ::testing::Values(Door32Case{"Local", "0\r\n0\r\n" + std::string(kRest), LineSetting{}, ""},
@@ -76,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Door32Case{"Empty", "", std::nullopt, "comm type \"\" is not"},
                       Door32Case{"HandleNotANumber", "2\r\nsock\r\n", std::nullopt,
                                  "socket handle \"sock\" is not a descriptor number"},
-                      Door32Case{"HandleNegative", "2\r\n-1\r\n", std::nullopt, "socket handle \"-1\""},
+                      Door32Case{"HandleMinusOneIsStandardInputAndOutput", "2\r\n-1\r\n" + std::string(kRest),
+                                 Terminal(), ""},
+                      Door32Case{"HandleNegative", "2\r\n-2\r\n", std::nullopt, "socket handle \"-2\""},
                       Door32Case{"HandleMissing", "2\r\n", std::nullopt, "socket handle \"\""}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -201,6 +212,41 @@ TEST(Door32Socket, OnlyAConnectedStreamSocketIsTheCallersLine) {
   for (int fd : {pair[0], pair[1], datagrams[0], datagrams[1], listening, unconnected, pipe_ends[0], pipe_ends[1],
                  file, directory, null}) {
     ::close(fd);
+  }
+}
+
+// KOVI_LINE_CODE and KOVI_TELNET say the caller's character set and telnet for the line
+// DOOR32.SYS chose, which stays the line it chose.
+TEST_F(Door32InStartDirectory, TheCallersCodeAndTelnetApplyToTheLineItChose) {
+  struct Case {
+    const char* door32;
+    std::map<std::string, std::string, std::less<>> env;
+    Backend backend;
+    bool utf8;
+    bool telnet;
+  };
+  const Case cases[] = {
+      {"2\r\n5\r\n", {}, Backend::Fd, false, true},
+      {"2\r\n5\r\n", {{"KOVI_LINE_CODE", "utf8"}}, Backend::Fd, true, true},
+      {"2\r\n5\r\n", {{"KOVI_LINE_CODE", "cp437"}}, Backend::Fd, false, true},
+      {"2\r\n5\r\n", {{"KOVI_TELNET", "off"}}, Backend::Fd, false, false},
+      {"2\r\n5\r\n", {{"KOVI_LINE_CODE", "utf8"}, {"KOVI_TELNET", "off"}}, Backend::Fd, true, false},
+      {"2\r\n-1\r\n", {}, Backend::Stdio, false, false},
+      {"2\r\n-1\r\n", {{"KOVI_LINE_CODE", "utf8"}}, Backend::Stdio, true, false},
+      {"2\r\n-1\r\n", {{"KOVI_TELNET", "on"}}, Backend::Stdio, false, true},
+  };
+  for (const Case& c : cases) {
+    Write("DOOR32.SYS", c.door32);
+    const auto settings = Read(c.env);
+    ASSERT_TRUE(std::holds_alternative<platform::Settings>(settings)) << std::get<platform::StartRefusal>(settings).message;
+    const LineSetting& line = std::get<platform::Settings>(settings).line;
+    EXPECT_EQ(line.backend, c.backend) << c.door32;
+    EXPECT_EQ(line.door32, (dir_ / "DOOR32.SYS").string()) << c.door32;
+    EXPECT_EQ(line.utf8, c.utf8) << c.door32 << " " << c.env.size();
+    EXPECT_EQ(line.telnet, c.telnet) << c.door32 << " " << c.env.size();
+    if (line.backend == Backend::Fd) {
+      EXPECT_EQ(line.fd, 5);
+    }
   }
 }
 

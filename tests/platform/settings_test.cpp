@@ -57,6 +57,32 @@ TEST(LineSetting, ParsesEveryBackendAndItsOptions) {
   }
 }
 
+// KOVI_LINE_CODE and KOVI_TELNET, set, win over the options written after KOVI_LINE's
+// line; unset, the line keeps its own.
+TEST(LineSetting, CodeAndTelnetSettingsWinOverTheLinesOptions) {
+  struct Case {
+    Env env;
+    bool utf8;
+    bool telnet;
+  };
+  const Case cases[] = {
+      {{{"KOVI_LINE", "fd:4,telnet,utf8"}}, true, true},
+      {{{"KOVI_LINE", "fd:4,telnet,utf8"}, {"KOVI_LINE_CODE", "cp437"}}, false, true},
+      {{{"KOVI_LINE", "fd:4,telnet,utf8"}, {"KOVI_TELNET", "off"}}, true, false},
+      {{{"KOVI_LINE", "fd:4"}, {"KOVI_LINE_CODE", "utf8"}, {"KOVI_TELNET", "on"}}, true, true},
+      {{{"KOVI_LINE", "fd:4"}, {"KOVI_LINE_CODE", ""}, {"KOVI_TELNET", ""}}, false, false},
+  };
+  for (const Case& c : cases) {
+    const auto read = Read(c.env, false);
+    ASSERT_TRUE(std::holds_alternative<Settings>(read)) << std::get<std::string>(read);
+    const LineSetting& line = std::get<Settings>(read).line;
+    EXPECT_EQ(line.backend, Backend::Fd);
+    EXPECT_EQ(line.fd, 4);
+    EXPECT_EQ(line.utf8, c.utf8) << c.env.begin()->second;
+    EXPECT_EQ(line.telnet, c.telnet) << c.env.begin()->second;
+  }
+}
+
 struct BadCase {
   Env env;
   bool terminal;
@@ -75,6 +101,9 @@ TEST(Settings, RefusesBadValuesWithOneLineNamingTheSetting) {
       {{{"KOVI_LINE", "listen:x"}}, false, "KOVI_LINE: \"listen:x\" is not valid; expected listen:[HOST:]PORT"},
       {{{"KOVI_LINE", "unix:"}}, false, "KOVI_LINE: \"unix:\" is not valid; expected unix:PATH"},
       {{{"KOVI_LINE", "stdio,binary"}}, false, "KOVI_LINE: \"stdio,binary\" is not valid"},
+      {{{"KOVI_LINE_CODE", "UTF-8"}}, false, "KOVI_LINE_CODE: \"UTF-8\" is not valid; expected utf8 or cp437"},
+      {{{"KOVI_LINE", "stdio"}, {"KOVI_LINE_CODE", "latin1"}}, false, "KOVI_LINE_CODE: \"latin1\" is not valid"},
+      {{{"KOVI_TELNET", "yes"}}, false, "KOVI_TELNET: \"yes\" is not valid; expected on or off"},
       {{{"KOVI_CONSOLE", "screen"}}, true, "KOVI_CONSOLE: \"screen\" is not valid; expected tty, socket:PATH or none"},
       {{{"KOVI_CONSOLE", "socket:"}}, true, "KOVI_CONSOLE: \"socket:\" is not valid; expected tty, socket:PATH or none"},
       {{{"KOVI_CONSOLE", "tty"}}, false, "KOVI_CONSOLE: tty needs standard output to be a terminal"},
