@@ -58,6 +58,11 @@ kovi_man_page(rafile.1 norvel)
 # makes a sample BBS to try the door on.
 install(DIRECTORY sample/door/ DESTINATION ${CMAKE_INSTALL_DATADIR}/norvel/door COMPONENT norvel)
 install(PROGRAMS sample/make-sample-bbs DESTINATION ${CMAKE_INSTALL_DATADIR}/norvel COMPONENT norvel)
+# The wrappers a BBS starts the door through (exec the door, standard error to a log),
+# one for each BBS the set-up page names, and that page.
+install(DIRECTORY sample/wrappers/ DESTINATION ${CMAKE_INSTALL_DATADIR}/norvel/wrappers COMPONENT norvel
+        USE_SOURCE_PERMISSIONS)
+install(FILES docs/bbs-setup.md DESTINATION ${kovi_doc_root}/norvel COMPONENT norvel)
 install(FILES LICENSE DESTINATION ${kovi_doc_root}/norvel RENAME copyright COMPONENT norvel)
 install(FILES README.md DESTINATION ${kovi_doc_root}/norvel COMPONENT norvel)
 # What lintian reports of the package that cannot apply to it, each with its reason.

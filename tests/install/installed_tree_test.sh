@@ -34,6 +34,7 @@ expected=(
   share/norvel/door/norvel.cfg share/norvel/door/NORVEL.TXT share/norvel/door/norvel.ans
   share/norvel/door/ask1.ans share/norvel/door/ask2.ans
   share/doc/norvel/copyright share/doc/norvel/README.md share/doc/norvel/changelog$gz
+  share/doc/norvel/bbs-setup.md
   share/doc/kovi-view/copyright share/doc/kovi-view/changelog$gz
   share/lintian/overrides/norvel share/lintian/overrides/kovi-view
   "$lib"/libkovi_kit.a "$lib"/libkovi_platform.a "$lib"/libkovi_platform_sim.a
@@ -56,7 +57,10 @@ while IFS= read -r h; do expected+=("include/kovi/internal/$h"); done < <(
 for f in "${expected[@]}"; do
   [[ -f $prefix/$f ]] || fail "$f is not installed"
 done
-for p in norvel kovi-view rafile share/norvel/make-sample-bbs; do
+wrappers=()
+while IFS= read -r w; do wrappers+=("share/norvel/wrappers/$w"); done < <(ls "$source_dir/sample/wrappers")
+expected+=("${wrappers[@]}")
+for p in norvel kovi-view rafile share/norvel/make-sample-bbs "${wrappers[@]}"; do
   [[ $p == */* ]] || p=bin/$p
   [[ -x $prefix/$p ]] || fail "$p is not executable"
 done

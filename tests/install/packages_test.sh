@@ -89,9 +89,10 @@ expected_norvel() {
   printf '%s\n' ./usr/bin/norvel ./usr/bin/rafile \
     ./usr/share/man/man1/norvel.1.gz ./usr/share/man/man1/rafile.1.gz \
     ./usr/share/norvel/make-sample-bbs \
-    ./usr/share/doc/norvel/copyright ./usr/share/doc/norvel/README.md ./usr/share/doc/norvel/changelog.gz \
+    ./usr/share/doc/norvel/copyright ./usr/share/doc/norvel/README.md ./usr/share/doc/norvel/changelog.gz ./usr/share/doc/norvel/bbs-setup.md \
     ./usr/share/lintian/overrides/norvel
   (cd "$source_dir/sample/door" && find . -type f | sed 's|^\./|./usr/share/norvel/door/|')
+  (cd "$source_dir/sample/wrappers" && find . -type f | sed 's|^\./|./usr/share/norvel/wrappers/|')
 }
 expected_view() {
   printf '%s\n' ./usr/bin/kovi-view './usr/bin/norvel-view -> kovi-view' \
