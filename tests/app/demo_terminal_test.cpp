@@ -74,7 +74,7 @@ TEST(DemoInTerminal, ASmallTerminalGetsANoticeAndTheWholeScreenOnceEnlarged) {
       std::filesystem::temp_directory_path() / ("norvel-small-" + std::to_string(std::random_device{}()));
   Terminal term(24, 80);
   term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
-  ASSERT_TRUE(term.ReadUntil("Terminal 80x24 is too small: the console needs 80x25")) << term.Output();
+  ASSERT_TRUE(term.ReadUntil("Terminal 80x24 is too small for the 80x25 console: enlarge it to see every row")) << term.Output();
   ASSERT_TRUE(term.ReadUntil("NORVEL v1.0")) << term.Output();  // drawn as the door waits for a key
   const std::size_t before = term.Output().size();
   EXPECT_EQ(term.Output().find("\x1b[25"), std::string::npos) << "no row 25 on a terminal of 24";
