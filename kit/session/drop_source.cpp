@@ -55,14 +55,20 @@ std::vector<std::string> ReadLines(DropSource source) {
   return lines;
 }
 
-DropResult Parse(DropSource source, const std::vector<std::string>& lines) {
+DropResult Parse(DropSource source, const std::vector<std::string>& lines, std::string_view file) {
   switch (source) {
-    case DropSource::Door32: return ParseDoor32(lines);
-    case DropSource::DoorSys: return ParseDoorSys(lines);
-    case DropSource::DorInfo: return ParseDorInfo(lines);
+    case DropSource::Door32: return ParseDoor32(lines, file);
+    case DropSource::DoorSys: return ParseDoorSys(lines, file);
+    case DropSource::DorInfo: return ParseDorInfo(lines, file);
     case DropSource::RemoteAccess: break;
   }
   return DropError{0, "not a drop file of another BBS"};
+}
+
+// The file as the sysop finds it: its Linux path, as spelt on disk, when it has one.
+std::string PathForSysop(DropSource source) {
+  const std::string path = Host().Files().FullPath(InStartDirectory(source));
+  return Host().Files().Resolve(path).value_or(path);
 }
 
 // The record the rest of the kit reads (status line, time watch, output emulation) as
@@ -123,12 +129,8 @@ DropSource ChooseDropSource() {
 
 void ReadOtherDropFile(DropSource source) {
   const std::vector<std::string> lines = ReadLines(source);
-  const DropResult result = Parse(source, lines);
-  if (const auto* error = std::get_if<DropError>(&result)) {
-    Unusable("\xFE " + error->message,
-             "  " + TriedPath(Host().Files().FullPath(InStartDirectory(source))) + ": line " +
-                 std::to_string(error->line));
-  }
+  const DropResult result = Parse(source, lines, PathForSysop(source));
+  if (const auto* error = std::get_if<DropError>(&result)) Unusable("\xFE " + error->message, {});
   FillExitInfo(std::get<DropRecord>(result));
 }
 
