@@ -60,9 +60,11 @@ TEST(DoorInTerminal, StoppedAtOnceLeavesItsReasonOnTheTerminal) {
   const auto left = out.rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos) << out;
   const std::string after = out.substr(left);
-  EXPECT_NE(after.find("\u25A0 No BBS system detected, halting !"), std::string::npos) << after;
-  EXPECT_NE(after.find("Config.RA: tried " + (empty / "Config.RA").string()), std::string::npos) << after;
-  EXPECT_NE(after.find("RA is not set"), std::string::npos) << after;
+  EXPECT_NE(after.find("norvel: No BBS system detected, halting !\r\nnorvel: Config.RA: tried " +
+                       (empty / "Config.RA").string() + "\r\nnorvel: RA is not set"),
+            std::string::npos)
+      << after;
+  EXPECT_EQ(after.find("\u25A0"), std::string::npos) << after;
   std::filesystem::remove_all(empty);
 }
 
