@@ -107,8 +107,8 @@ std::optional<std::uint32_t> ComPort(std::string_view text, bool colon) {
 
 }  // namespace
 
-DropResult ParseDoor32(const std::vector<std::string>& lines) {
-  Lines in("DOOR32.SYS", lines);
+DropResult ParseDoor32(const std::vector<std::string>& lines, std::string_view file) {
+  Lines in(file, lines);
   DropRecord r;
   const std::string_view type = in.Text(1, "the comm type");
   if (!in.error && type != "0" && type != "1" && type != "2")
@@ -137,8 +137,8 @@ DropResult ParseDoor32(const std::vector<std::string>& lines) {
   return Finish(in, std::move(r));
 }
 
-DropResult ParseDoorSys(const std::vector<std::string>& lines) {
-  Lines in("DOOR.SYS", lines);
+DropResult ParseDoorSys(const std::vector<std::string>& lines, std::string_view file) {
+  Lines in(file, lines);
   DropRecord r;
   const std::string_view port = in.Text(1, "the comm port");
   const auto port_number = in.error ? std::optional<std::uint32_t>(0) : ComPort(port, true);
@@ -165,8 +165,8 @@ DropResult ParseDoorSys(const std::vector<std::string>& lines) {
   return Finish(in, std::move(r));
 }
 
-DropResult ParseDorInfo(const std::vector<std::string>& lines) {
-  Lines in("DORINFO1.DEF", lines);
+DropResult ParseDorInfo(const std::vector<std::string>& lines, std::string_view file) {
+  Lines in(file, lines);
   DropRecord r;
   r.bbs_name = std::string(in.Text(1, "the BBS name"));
   const std::string_view port = in.Text(4, "the comm port");

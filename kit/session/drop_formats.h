@@ -1,7 +1,8 @@
 // The caller's session as the drop files of other BBSes describe it: DOOR32.SYS (eleven
 // lines), DOOR.SYS (the 52-line form; the first 36 lines are read) and DORINFO1.DEF
 // (thirteen lines). Each reader takes the file's lines and gives the record, or the first
-// line it cannot use with a message naming the file and the line.
+// line it cannot use with a message naming the file (as `file` gives it: its path, for
+// the sysop), the line and the value.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +43,10 @@ struct DropError {
 
 using DropResult = std::variant<DropRecord, DropError>;
 
-DropResult ParseDoor32(const std::vector<std::string>& lines);
+DropResult ParseDoor32(const std::vector<std::string>& lines, std::string_view file = "DOOR32.SYS");
 // Line 14, the caller's password, is never looked at: the reader of the file blanks it.
-DropResult ParseDoorSys(const std::vector<std::string>& lines);
-DropResult ParseDorInfo(const std::vector<std::string>& lines);
+DropResult ParseDoorSys(const std::vector<std::string>& lines, std::string_view file = "DOOR.SYS");
+DropResult ParseDorInfo(const std::vector<std::string>& lines, std::string_view file = "DORINFO1.DEF");
 
 // The DOOR.SYS line that holds the caller's password (counted from 1).
 inline constexpr std::size_t kDoorSysPasswordLine = 14;

@@ -54,14 +54,20 @@ std::optional<std::vector<std::string>> ReadLines(DropSource source) {
   return lines;
 }
 
-DropResult Parse(DropSource source, const std::vector<std::string>& lines) {
+DropResult Parse(DropSource source, const std::vector<std::string>& lines, std::string_view file) {
   switch (source) {
-    case DropSource::Door32: return ParseDoor32(lines);
-    case DropSource::DoorSys: return ParseDoorSys(lines);
-    case DropSource::DorInfo: return ParseDorInfo(lines);
+    case DropSource::Door32: return ParseDoor32(lines, file);
+    case DropSource::DoorSys: return ParseDoorSys(lines, file);
+    case DropSource::DorInfo: return ParseDorInfo(lines, file);
     case DropSource::RemoteAccess: break;
   }
   return DropError{0, "not a drop file of another BBS"};
+}
+
+// The file as the sysop finds it: its Linux path, as spelt on disk, when it has one.
+std::string PathForSysop(DropSource source) {
+  const std::string path = Host().Files().FullPath(InStartDirectory(source));
+  return Host().Files().Resolve(path).value_or(path);
 }
 
 // The record the rest of the kit reads (status line, time watch, output emulation) as
@@ -98,7 +104,7 @@ ShortString DropFilePath(DropSource source) { return Door().WorkDir + DropFileNa
 std::optional<DropResult> ParseDropFile(DropSource source) {
   const std::optional<std::vector<std::string>> lines = ReadLines(source);
   if (!lines) return std::nullopt;
-  return Parse(source, *lines);
+  return Parse(source, *lines, PathForSysop(source));
 }
 
 std::string_view DropFileName(DropSource source) {
@@ -135,11 +141,8 @@ void ReadOtherDropFile(DropSource source) {
              "  " + TriedPath(Host().Files().FullPath(InStartDirectory(source))) + ": it cannot be opened");
   }
   const DropResult& result = *parsed;
-  if (const auto* error = std::get_if<DropError>(&result)) {
-    Unusable("\xFE " + error->message,
-             "  " + TriedPath(Host().Files().FullPath(InStartDirectory(source))) + ": line " +
-                 std::to_string(error->line));
-  }
+  // The message names the file by its path, the line and the value.
+  if (const auto* error = std::get_if<DropError>(&result)) Unusable("\xFE " + error->message, {});
   FillExitInfo(std::get<DropRecord>(result));
 }
 

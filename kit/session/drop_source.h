@@ -28,7 +28,8 @@ DropSource ChooseDropSource();
 // Reads the chosen drop file of another BBS into the caller's record (Door().ExitInfo):
 // name, alias, location, security level, minutes left, emulation, the node and the BBS's
 // name. A missing file, or a line missing or malformed, stops the program with a message
-// naming the file and the line (exit code 5, a file the kit cannot use). DOOR.SYS's
+// naming the file (its Linux path), the line and the value (exit code 5, a file the kit
+// cannot use). DOOR.SYS's
 // password line is blanked as it is read and never kept.
 void ReadOtherDropFile(DropSource source);
 

@@ -15,7 +15,7 @@ int RunDoorProgram(int argc, char** argv, DoorMain door, const char* name) {
   // Linking this call links the preinit entry that holds the BBS's signals before
   // anything else of the program runs.
   platform::HoldBbsSignalsFromStart();
-  auto created = platform::RealPlatform::Create(argc, argv);
+  auto created = platform::RealPlatform::Create(argc, argv, name);
   if (auto* refusal = std::get_if<platform::StartRefusal>(&created)) {
     std::fprintf(stderr, "%s: %s\n", name, refusal->message.c_str());
     return refusal->unusable_file ? failure::kFileAccessDenied : 0;

@@ -134,7 +134,9 @@ void ReportNotRun(const std::string& line, std::string_view program) {
 // caller hung up while it ran.
 bool ExecuteOrReport(std::string_view given, const ExpandedCommand& command, const SplitCommand& split,
                      ShellFor who) {
-  if (command.cut) {
+  if (command.no_comspec) {
+    ReportNotRun("COMSPEC is not set: set it to the shell (such as /bin/sh) to run \"" + std::string(given) + "\"", {});
+  } else if (command.cut) {
     ReportNotRun("Cannot run a command cut to " + std::to_string(ShortString::kCapacity) +
                      " characters: " + command.text.str(),
                  {});
@@ -177,6 +179,7 @@ ExpandedCommand ExpandShellOptions(std::string_view command) {
       continue;
     }
     std::string value = option->replacement();
+    if (option->letter == 'C' && value.empty()) result.no_comspec = true;
     if (!option->whole && value.size() > kReplacementLength) value.resize(kReplacementLength);
     NoteEffect(result, option->effect);
     const std::string expanded = std::string(text.view().substr(0, i)) + value + std::string(text.view().substr(i + 2));

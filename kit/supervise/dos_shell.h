@@ -15,6 +15,7 @@ struct ExpandedCommand {
   bool keep_driver = false;  // "*H": the FOSSIL driver stays active while the program runs
   bool clear_chat = false;   // "*#": WantsChat is cleared after the program
   bool cut = false;          // a replacement did not fit: the text is not the command meant
+  bool no_comspec = false;   // "*C" with COMSPEC unset or empty: the command names no interpreter
 };
 
 // Replaces each "*" and option letter (either case) by its value, cut to 40 characters;
@@ -31,9 +32,10 @@ enum class ShellFor : std::uint8_t { Sysop, Caller };
 
 // Runs the program the command names: options, then the program's path (no PATH search,
 // no shell) and its parameter text, split at blanks into arguments. Time does not run
-// for the caller while the program runs. A program that cannot be run, or a command cut
-// by its expansion (which is not run, since what is left may name another program), is
-// reported to the sysop on standard error and in the BBS log; the session goes on.
+// for the caller while the program runs. A program that cannot be run, a command cut by
+// its expansion or one whose "*C" stands for an unset COMSPEC (neither is run, since
+// what is left may name another program) is reported to the sysop on standard error
+// and in the BBS log; the session goes on.
 void RunShell(std::string_view command, ShellFor who);
 
 }  // namespace kovi

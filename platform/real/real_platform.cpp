@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "platform/real/clock.h"
-#include "platform/real/cp437.h"
 #include "platform/real/fd_io.h"
 #include "platform/real/program_path.h"
 #include "platform/real/settings_door32.h"
@@ -47,23 +46,10 @@ bool StdinIsConsoleTerminal() {
   return in.st_rdev == out.st_rdev;
 }
 
-// The text as written for the local screen, made fit for a log: code page 437 as UTF-8,
-// CR LF as a plain line end, bells and other control bytes left out. Pieces of a line
-// arrive as separate writes and are passed on as they come.
-std::string DiagnosticText(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte == '\n' || byte == '\t' || (byte >= 0x20 && byte < 0x80)) out.push_back(c);
-    else if (byte >= 0x80) AppendCp437(out, byte);
-  }
-  return out;
-}
-
 }  // namespace
 
-std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(int argc,
-                                                                                char** argv) {
+std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(int argc, char** argv,
+                                                                                std::string_view program) {
   const auto cwd = CurrentDirectory();
   if (!cwd) return std::string("The current directory cannot be read: ") + std::strerror(errno);
   auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0, *cwd);
@@ -76,7 +62,7 @@ std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(i
   if (line.backend == LineSetting::Backend::Fd) line.not_inherited = ::fcntl(line.fd, F_GETFD) < 0;
   const std::string_view argv0 = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   auto platform = std::make_unique<RealPlatform>(Key{}, std::get<Settings>(settings), *cwd,
-                                                 ProgramPathFromArgv0(argv0, *cwd, EnvValue("PATH")));
+                                                 ProgramPathFromArgv0(argv0, *cwd, EnvValue("PATH")), program);
   if (platform->signal_fd_ < 0) {
     return std::string("SIGTERM, SIGHUP and SIGINT cannot be received through a signalfd");
   }
@@ -98,10 +84,12 @@ std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(i
   return platform;
 }
 
-RealPlatform::RealPlatform(Key, const Settings& settings, std::string cwd, std::string program_path)
+RealPlatform::RealPlatform(Key, const Settings& settings, std::string cwd, std::string program_path,
+                           std::string_view program)
     : settings_(settings),
       files_(std::move(cwd), EnvValue),
-      program_path_(std::move(program_path)) {
+      program_path_(std::move(program_path)),
+      diagnostic_lines_(std::string(program)) {
   BlockSignals();
   if (settings_.console == ConsoleKind::Tty) {
     terminal_ = TerminalMode::Enter(STDOUT_FILENO);
@@ -153,10 +141,10 @@ void RealPlatform::Diagnostic(std::string_view line) {
   // by the console and gone when the door ends: it waits until the terminal is back. A
   // log receives it at once.
   if (terminal_ && ::isatty(STDERR_FILENO) != 0) {
-    if (held_diagnostics_.size() < kHeldDiagnosticsLimit) held_diagnostics_ += DiagnosticText(line);
+    if (held_diagnostics_.size() < kHeldDiagnosticsLimit) held_diagnostics_ += diagnostic_lines_.Take(line);
     return;
   }
-  WriteAll(STDERR_FILENO, DiagnosticText(line));
+  WriteAll(STDERR_FILENO, diagnostic_lines_.Take(line));
 }
 
 void RealPlatform::ReadTerminal() {

@@ -22,6 +22,7 @@
 #include "platform/real/line_driver.h"
 #include "platform/real/process.h"
 #include "platform/real/settings.h"
+#include "platform/real/diagnostic_lines.h"
 #include "platform/real/terminal_keys.h"
 #include "platform/real/terminal_mode.h"
 #include "platform/real/terminal_renderer.h"
@@ -38,11 +39,13 @@ class RealPlatform : public Platform {
 
  public:
   // The platform for this process, from the environment's settings; argv[0] gives the
-  // program's path. On a bad setting, a file or descriptor it cannot use (or when the
-  // terminal or the signals cannot be set up) the refusal to show instead.
-  static std::variant<std::unique_ptr<RealPlatform>, StartRefusal> Create(int argc, char** argv);
+  // program's path, `program` the name its lines on standard error begin with. On a bad
+  // setting, a file or descriptor it cannot use (or when the terminal or the signals
+  // cannot be set up) the refusal to show instead.
+  static std::variant<std::unique_ptr<RealPlatform>, StartRefusal> Create(int argc, char** argv,
+                                                                          std::string_view program);
 
-  RealPlatform(Key, const Settings& settings, std::string cwd, std::string program_path);
+  RealPlatform(Key, const Settings& settings, std::string cwd, std::string program_path, std::string_view program);
   ~RealPlatform() override;
   RealPlatform(const RealPlatform&) = delete;
   RealPlatform& operator=(const RealPlatform&) = delete;
@@ -124,7 +127,9 @@ class RealPlatform : public Platform {
   std::unique_ptr<ConsoleServer> server_;  // KOVI_CONSOLE=socket:PATH
   std::string viewer_keys_;                // keys from the viewer, in PC form
   std::vector<std::string> set_up_reports_;  // for the BBS log
-  // Reports for standard error while it is the terminal the console is drawn on.
+  // Reports in the form standard error gets them, and those held for it while it is the
+  // terminal the console is drawn on.
+  DiagnosticLines diagnostic_lines_;
   std::string held_diagnostics_;
   static constexpr std::size_t kHeldDiagnosticsLimit = 64 * 1024;
   TerminalRenderer renderer_;

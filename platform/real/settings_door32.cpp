@@ -34,10 +34,20 @@ std::string_view LineOf(std::string_view contents, std::size_t index) {
   return contents.substr(first, contents.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::optional<int> Number(std::string_view text) {
-  int n = 0;
+// How many lines the file has, a last one without its line end counted.
+std::size_t LineCount(std::string_view contents) {
+  std::size_t count = 0;
+  for (char c : contents)
+    if (c == '\n') ++count;
+  if (!contents.empty() && !contents.ends_with('\n')) ++count;
+  return count;
+}
+
+// A whole number, of any sign and size that fits a long long.
+std::optional<long long> Number(std::string_view text) {
+  long long n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0) return std::nullopt;
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return n;
 }
 
@@ -84,16 +94,20 @@ std::optional<std::string> FindDoor32(const std::string& directory) {
 }
 
 std::variant<LineSetting, std::string> LineFromDoor32(std::string_view path, std::string_view contents) {
-  const std::string where = std::string(path) + ": ";
+  const auto at = [&](int line) { return std::string(path) + " line " + std::to_string(line) + ": "; };
+  const std::size_t lines = LineCount(contents);
+  const auto missing = [&](int line, std::string_view what) {
+    return at(line) + std::string(what) + " is missing: " +
+           (lines == 0 ? std::string("the file is empty") : "the file ends after line " + std::to_string(lines));
+  };
+  if (lines < 1) return missing(1, "the comm type");
   const std::string_view type = LineOf(contents, 0);
-  const std::string_view handle = LineOf(contents, 1);
   const auto comm_type = Number(type);
   if (comm_type == 0) return LineSetting{};
-  if (comm_type == 1) {
-    return where + "comm type 1 (serial) with COM handle " + Quoted(handle) +
-           " cannot be used on Linux; set KOVI_LINE=serial:DEVICE instead";
-  }
-  if (comm_type != 2) return where + "comm type " + Quoted(type) + " is not 0 (local), 1 (serial) or 2 (telnet)";
+  if (comm_type == 1) return at(1) + "comm type 1 (serial) cannot be used on Linux; set KOVI_LINE=serial:DEVICE instead";
+  if (comm_type != 2) return at(1) + "comm type " + Quoted(type) + " is not 0 (local), 1 (serial) or 2 (telnet)";
+  if (lines < 2) return missing(2, "the socket handle");
+  const std::string_view handle = LineOf(contents, 1);
   LineSetting line;
   line.door32 = std::string(path);
   if (handle == "-1") {
@@ -103,9 +117,12 @@ std::variant<LineSetting, std::string> LineFromDoor32(std::string_view path, std
     return line;
   }
   const auto fd = Number(handle);
-  if (!fd || *fd > kHighestHandle) return where + "socket handle " + Quoted(handle) + " is not a descriptor number";
+  if (!fd) return at(2) + "handle " + Quoted(handle) + " is not a number";
+  if (*fd < 0 || *fd > kHighestHandle) {
+    return at(2) + "handle " + Quoted(handle) + " is out of range (0 to " + std::to_string(kHighestHandle) + ")";
+  }
   line.backend = LineSetting::Backend::Fd;
-  line.fd = *fd;
+  line.fd = static_cast<int>(*fd);
   line.telnet = true;
   return line;
 }
@@ -124,14 +141,13 @@ std::optional<std::string> CheckDoor32Socket(const LineSetting& line) {
   if (line.door32.empty()) return std::nullopt;
   if (line.backend == LineSetting::Backend::Stdio) {
     if (::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) return std::nullopt;
-    return line.door32 + ": socket handle -1 names no socket and standard input and output "
+    return line.door32 + " line 2: handle -1 names no socket and standard input and output "
                          "are not a terminal; set KOVI_LINE (stdio, tcp:HOST:PORT...)";
   }
   if (line.backend != LineSetting::Backend::Fd) return std::nullopt;
   const auto why = WhyNotACallerSocket(line.fd);
   if (!why) return std::nullopt;
-  return line.door32 + ": socket handle " + std::to_string(line.fd) + " " + *why +
-         ", not a connected stream socket";
+  return line.door32 + " line 2: handle " + std::to_string(line.fd) + " " + *why + ", not a connected stream socket";
 }
 
 std::variant<LineSetting, StartRefusal> ReadDoor32Line(const std::string& path) {

@@ -23,7 +23,8 @@ std::optional<std::string> FindDoor32(const std::string& directory);
 // The line the file's first two lines choose: none for a local session, the inherited
 // socket with telnet for comm type 2, or standard input and output for comm type 2 with
 // handle -1, which names no socket (each with the file's path, for CheckDoor32Socket).
-// Any other value is the one-line message naming the file and the value.
+// Any other value, or a line missing, is the one-line message naming the file, the line
+// and the value ("/srv/bbs/node1/DOOR32.SYS line 2: handle "abc" is not a number").
 std::variant<LineSetting, std::string> LineFromDoor32(std::string_view path, std::string_view contents);
 
 // The file read and its line chosen. A file that is not a regular file (a FIFO, a
@@ -37,8 +38,8 @@ std::variant<LineSetting, StartRefusal> ReadDoor32Line(const std::string& path);
 std::optional<std::string> WhyNotACallerSocket(int fd);
 
 // A line DOOR32.SYS chose must be a connected stream socket, or for handle -1 standard
-// input and output that are terminals: the one-line message naming the file, the handle
-// and what it is, when it is not; nothing for any other line.
+// input and output that are terminals: the one-line message naming the file, its line 2,
+// the handle and what it is, when it is not; nothing for any other line.
 std::optional<std::string> CheckDoor32Socket(const LineSetting& line);
 
 }  // namespace platform

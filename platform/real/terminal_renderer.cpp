@@ -61,10 +61,12 @@ constexpr std::uint8_t kNoticeAttribute = 0x70;  // black on light grey
 
 bool Known(TerminalSize size) { return size.rows > 0 && size.cols > 0; }
 
+// At most 80 columns for any terminal narrower than 1000 columns: on one of 80 columns or
+// more the notice is shown whole.
 std::string NoticeText(TerminalSize size) {
-  return "Terminal " + std::to_string(size.cols) + "x" + std::to_string(size.rows) +
-         " is too small: the console needs " + std::to_string(ConsoleGrid::kCols) + "x" +
-         std::to_string(ConsoleGrid::kRows) + ", enlarge it to see every row";
+  return "Terminal " + std::to_string(size.cols) + "x" + std::to_string(size.rows) + " is too small for the " +
+         std::to_string(ConsoleGrid::kCols) + "x" + std::to_string(ConsoleGrid::kRows) +
+         " console: enlarge it to see every row";
 }
 
 }  // namespace

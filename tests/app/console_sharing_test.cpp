@@ -88,7 +88,8 @@ TEST(ConsoleSharing, ASecondDoorAtTheSamePathRunsWithoutAConsoleAndSaysWhy) {
   ASSERT_TRUE(second.WaitFor("Back a page")) << second_bbs.Stderr();
   EXPECT_TRUE(CallerIsAnswered(second));
   const std::string why = "console socket " + path + " is in use by process " + std::to_string(first.Pid());
-  EXPECT_TRUE(Has(second_bbs.Stderr(), why + "\n  the door runs without a console")) << second_bbs.Stderr();
+  EXPECT_TRUE(Has(second_bbs.Stderr(), "norvel: " + why + "\nnorvel: the door runs without a console"))
+      << second_bbs.Stderr();
   EXPECT_TRUE(Has(second_bbs.Log(), " " + why + "\r\n")) << second_bbs.Log();
   second.Drop();
   const std::optional<int> second_code = second.WaitForExit(60s);
@@ -140,7 +141,7 @@ TEST(ConsoleSharing, AnotherUsersSocketInAStickyFolderIsLeftAlone) {
   const passwd* owner = getpwuid(kovi::testing::kUnprivilegedUser);
   const std::string why = "console socket " + path + " is owned by user " +
                           (owner != nullptr ? owner->pw_name : std::to_string(kovi::testing::kUnprivilegedUser));
-  EXPECT_TRUE(Has(bbs.Stderr(), why + "\n")) << bbs.Stderr();
+  EXPECT_TRUE(Has(bbs.Stderr(), "norvel: " + why + "\n")) << bbs.Stderr();
   EXPECT_TRUE(Has(bbs.Log(), " " + why + "\r\n")) << bbs.Log();
   door.Drop();
   const std::optional<int> code = door.WaitForExit(60s);

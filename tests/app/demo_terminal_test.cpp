@@ -60,9 +60,11 @@ TEST(DoorInTerminal, StoppedAtOnceLeavesItsReasonOnTheTerminal) {
   const auto left = out.rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos) << out;
   const std::string after = out.substr(left);
-  EXPECT_NE(after.find("\u25A0 No BBS system detected, halting !"), std::string::npos) << after;
-  EXPECT_NE(after.find("Config.RA: tried " + (empty / "Config.RA").string()), std::string::npos) << after;
-  EXPECT_NE(after.find("RA is not set"), std::string::npos) << after;
+  EXPECT_NE(after.find("norvel: No BBS system detected, halting !\r\nnorvel: Config.RA: tried " +
+                       (empty / "Config.RA").string() + "\r\nnorvel: RA is not set"),
+            std::string::npos)
+      << after;
+  EXPECT_EQ(after.find("\u25A0"), std::string::npos) << after;
   std::filesystem::remove_all(empty);
 }
 
@@ -74,7 +76,7 @@ TEST(DemoInTerminal, ASmallTerminalGetsANoticeAndTheWholeScreenOnceEnlarged) {
       std::filesystem::temp_directory_path() / ("norvel-small-" + std::to_string(std::random_device{}()));
   Terminal term(24, 80);
   term.Start(KOVI_SOURCE_DIR "/tools/run-sample", KOVI_BINARY_DIR, sample.string());
-  ASSERT_TRUE(term.ReadUntil("Terminal 80x24 is too small: the console needs 80x25")) << term.Output();
+  ASSERT_TRUE(term.ReadUntil("Terminal 80x24 is too small for the 80x25 console: enlarge it to see every row")) << term.Output();
   ASSERT_TRUE(term.ReadUntil("NORVEL v1.0")) << term.Output();  // drawn as the door waits for a key
   const std::size_t before = term.Output().size();
   EXPECT_EQ(term.Output().find("\x1b[25"), std::string::npos) << "no row 25 on a terminal of 24";

@@ -173,7 +173,7 @@ TEST(Door32CallerCode, HandleMinusOneWithoutATerminalStopsTheDoor) {
   Door32Caller door(CodeCase{"NoTerminal", HandOver::NoTerminal, "", false});
   EXPECT_EQ(door.WaitForExit(), 5);
   EXPECT_EQ(door.Bbs().Stderr(), "norvel: " + door.Door32Path() +
-                                     ": socket handle -1 names no socket and standard input and output "
+                                     " line 2: handle -1 names no socket and standard input and output "
                                      "are not a terminal; set KOVI_LINE (stdio, tcp:HOST:PORT...)\n");
   EXPECT_FALSE(fs::exists(door.Bbs().Root() / "RA" / "RA.LOG")) << door.Bbs().Log();
 }

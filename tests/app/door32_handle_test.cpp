@@ -105,6 +105,7 @@ class Door32Door {
     else ::dup2(fd, as);
   }
   std::string Door32Path() const { return (bbs_.Root() / "RA" / "DOOR32.SYS").string(); }
+  void WriteDoor32(std::string_view contents) { std::ofstream(Door32Path(), std::ios::binary) << contents; }
   bool ExitInfoUnchanged() const { return kovi::testing::FileText(bbs_.ExitInfoPath()) == exit_info_before_; }
 
  private:
@@ -241,7 +242,7 @@ TEST_P(Door32Handle, StopsTheDoorWithOneLineAndTouchesNothing) {
   const std::optional<int> code = door.WaitForExit();
   ASSERT_TRUE(code.has_value()) << "the door did not end";
   EXPECT_EQ(*code, 5);
-  EXPECT_EQ(door.Bbs().Stderr(), "norvel: " + door.Door32Path() + ": socket handle " + std::to_string(c.handle) + " " +
+  EXPECT_EQ(door.Bbs().Stderr(), "norvel: " + door.Door32Path() + " line 2: handle " + std::to_string(c.handle) + " " +
                                      c.words + ", not a connected stream socket\n");
   EXPECT_EQ(handed.untouched(), "");
   EXPECT_TRUE(door.ExitInfoUnchanged());
@@ -331,5 +332,38 @@ TEST(Door32Handle, AFifoInPlaceOfTheFileStopsTheDoorAtOnce) {
   EXPECT_EQ(door.Bbs().Stderr(), "norvel: " + door.Door32Path() + " is a FIFO, not a regular file\n");
   EXPECT_TRUE(door.ExitInfoUnchanged());
 }
+
+// A DOOR32.SYS whose first two lines the door cannot take: one line on standard error
+// names the file, the line and the value, and the session does not start (a setting the
+// door cannot use: exit code 0).
+struct BadDoor32Case {
+  const char* name;
+  const char* contents;
+  const char* told;  // after the file's path
+};
+
+class BadDoor32 : public ::testing::TestWithParam<BadDoor32Case> {};
+
+TEST_P(BadDoor32, NamesTheFileTheLineAndTheValue) {
+  Door32Door door(3);
+  door.WriteDoor32(GetParam().contents);
+  door.Start(-1);
+  EXPECT_EQ(door.WaitForExit(), 0);
+  EXPECT_EQ(door.Bbs().Stderr(), "norvel: " + door.Door32Path() + " " + GetParam().told + "\n");
+  EXPECT_TRUE(door.ExitInfoUnchanged());
+  EXPECT_FALSE(fs::exists(door.Bbs().Root() / "RA" / "RA.LOG")) << door.Bbs().Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Door32, BadDoor32,
+    ::testing::Values(
+        BadDoor32Case{"HandleNotANumber", "2\r\nabc\r\n38400\r\n", "line 2: handle \"abc\" is not a number"},
+        BadDoor32Case{"HandleNegative", "2\r\n-1\r\n38400\r\n", "line 2: handle \"-1\" is out of range (0 to 1048576)"},
+        BadDoor32Case{"HandleMissing", "2\r\n", "line 2: the socket handle is missing: the file ends after line 1"},
+        BadDoor32Case{"CommTypeOutOfRange", "7\r\n3\r\n", "line 1: comm type \"7\" is not 0 (local), 1 (serial) or 2 (telnet)"},
+        BadDoor32Case{"Serial", "1\r\n3\r\n",
+                      "line 1: comm type 1 (serial) cannot be used on Linux; set KOVI_LINE=serial:DEVICE instead"},
+        BadDoor32Case{"Empty", "", "line 1: the comm type is missing: the file is empty"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

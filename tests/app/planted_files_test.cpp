@@ -78,7 +78,7 @@ TEST_P(PlantedFile, IsNeitherFollowedNorWaitedOn) {
 
   const std::string what = c.planted == Planted::Link ? "is a symbolic link" : "is a FIFO";
   const std::string told = at.string() + " " + what;
-  EXPECT_NE(bbs.Stderr().find("\u25A0 " + told), std::string::npos) << bbs.Stderr();
+  EXPECT_NE(bbs.Stderr().find("norvel: " + told), std::string::npos) << bbs.Stderr();
   // A FIFO in its place is not read here either.
   const std::string log = fs::is_regular_file(bbs.Root() / "RA" / "RA.LOG") ? bbs.Log() : "";
   EXPECT_EQ(log.find(told + ", the file is not used.") != std::string::npos, c.logged) << log;

@@ -148,9 +148,10 @@ TEST(SysopReports, ReadOnlyExitInfoIsReportedLoggedAndEndsWithTheWriteFailureCod
 
   EXPECT_EQ(node.HangUpAndWait(), 101);
   const std::string err = node.StandardError();
-  EXPECT_TRUE(Has(err, "Error while opening: " + exit_info.string() + " (Write)\nPlease check this out and run again.\n"))
+  EXPECT_TRUE(Has(err, "norvel: Error while opening: " + exit_info.string() +
+                           " (Write)\nnorvel: Please check this out and run again.\n"))
       << err;
-  EXPECT_TRUE(Has(err, "tried " + exit_info.string() + ": access denied; the file is as it was")) << err;
+  EXPECT_TRUE(Has(err, "\nnorvel: tried " + exit_info.string() + ": access denied; the file is as it was")) << err;
   const std::string log = node.Log();
   EXPECT_TRUE(Has(log, " Carrier lost.\r\n")) << log;
   EXPECT_TRUE(Has(log, " Error while opening: " + exit_info.string() + " (Write); the caller's changes are lost.\r\n"))

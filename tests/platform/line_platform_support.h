@@ -49,7 +49,7 @@ class LineEnv {
 inline std::unique_ptr<platform::RealPlatform> Create() {
   char argv0[] = "norvel";
   char* argv[] = {argv0, nullptr};
-  auto created = platform::RealPlatform::Create(1, argv);
+  auto created = platform::RealPlatform::Create(1, argv, "kovi-test");
   if (auto* refusal = std::get_if<platform::StartRefusal>(&created)) {
     ADD_FAILURE() << refusal->message;
     return nullptr;

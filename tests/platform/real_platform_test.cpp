@@ -50,7 +50,7 @@ class ScopedEnv {
 
 std::unique_ptr<RealPlatform> CreateOrFail(const char* argv0 = "norvel") {
   char* argv[] = {const_cast<char*>(argv0), nullptr};
-  auto created = RealPlatform::Create(1, argv);
+  auto created = RealPlatform::Create(1, argv, "kovi-test");
   if (auto* refusal = std::get_if<platform::StartRefusal>(&created)) {
     ADD_FAILURE() << refusal->message;
     return nullptr;
@@ -69,7 +69,7 @@ TEST(RealPlatform, ABadSettingIsTheMessage) {
   env.Set("KOVI_LINE", "tcp:nowhere");
   char argv0[] = "norvel";
   char* argv[] = {argv0, nullptr};
-  auto created = RealPlatform::Create(1, argv);
+  auto created = RealPlatform::Create(1, argv, "kovi-test");
   ASSERT_TRUE(std::holds_alternative<platform::StartRefusal>(created));
   EXPECT_EQ(std::get<platform::StartRefusal>(created).message.rfind("KOVI_LINE: ", 0), 0u);
   EXPECT_FALSE(std::get<platform::StartRefusal>(created).unusable_file);
@@ -92,7 +92,7 @@ TEST(RealPlatform, WithoutAConsoleNoKeyEverArrives) {
   EXPECT_EQ(p->ProgramPath().front(), '/');
 }
 
-TEST(RealPlatform, PassesLocalOnlyTextToStandardErrorAsUtf8) {
+TEST(RealPlatform, PassesLocalOnlyTextToStandardErrorAsUtf8LinesNamingTheProgram) {
   ScopedEnv env;
   env.Set("KOVI_CONSOLE", "none");
   auto p = CreateOrFail();
@@ -104,7 +104,7 @@ TEST(RealPlatform, PassesLocalOnlyTextToStandardErrorAsUtf8) {
   ::dup2(file, STDERR_FILENO);
   p->Diagnostic("\xfe Config.RA not found");
   p->Diagnostic("\r\n");
-  p->Diagnostic("bells\a\a\a gone");
+  p->Diagnostic("bells\a\a\a gone \xfe");
   ::dup2(saved_stderr, STDERR_FILENO);
   ::close(saved_stderr);
   char text[128] = {};
@@ -112,7 +112,7 @@ TEST(RealPlatform, PassesLocalOnlyTextToStandardErrorAsUtf8) {
   ::close(file);
   ::unlink(path);
   EXPECT_EQ(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0),
-            "\xe2\x96\xa0 Config.RA not found\nbells gone");
+            "kovi-test: Config.RA not found\nkovi-test: bells gone \xe2\x96\xa0");
 }
 
 TEST(RealPlatform, RunsAProgramAndGivesItsExitCode) {
@@ -167,7 +167,7 @@ TEST(RealPlatform, ABbsSignalBeforeOrAfterThePlatformLeavesTheExitCodeAlone) {
       {
         char name[] = "norvel";
         char* argv[] = {name, nullptr};
-        auto p = RealPlatform::Create(1, argv);
+        auto p = RealPlatform::Create(1, argv, "kovi-test");
         if (!std::holds_alternative<std::unique_ptr<RealPlatform>>(p)) ::_exit(90);
         if (std::get<std::unique_ptr<RealPlatform>>(p)->TakeSignal() != taken) ::_exit(91);
       }
@@ -205,7 +205,7 @@ TEST(RealPlatform, WaitReturnsAtTheWakeTick) {
   ::unsetenv("KOVI_LINE");
   char argv0[] = "norvel";
   char* argv[] = {argv0, nullptr};
-  auto created = RealPlatform::Create(1, argv);
+  auto created = RealPlatform::Create(1, argv, "kovi-test");
   if (!std::holds_alternative<std::unique_ptr<RealPlatform>>(created)) ::_exit(100);
   auto p = std::move(std::get<std::unique_ptr<RealPlatform>>(created));
   termios t{};

@@ -34,7 +34,7 @@ struct Door32Case {
   const char* name;
   std::string contents;
   std::optional<LineSetting> line;  // the line chosen, or none for a message
-  const char* message;              // what the message must hold
+  const char* message;              // the message after the file's path and a blank
 };
 
 void PrintTo(const Door32Case& c, std::ostream* os) { *os << c.name; }
@@ -51,9 +51,7 @@ TEST_P(Door32Line, ChoosesTheLineOrNamesTheFileAndValue) {
   }
   ASSERT_TRUE(std::holds_alternative<std::string>(chosen));
   const std::string& message = std::get<std::string>(chosen);
-  EXPECT_TRUE(message.starts_with("/srv/bbs/node1/door32.sys: ")) << message;
-  EXPECT_NE(message.find(c.message), std::string::npos) << message;
-  EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  EXPECT_EQ(message, "/srv/bbs/node1/door32.sys " + std::string(c.message));
 }
 
 LineSetting Socket(int fd, std::string door32 = "/srv/bbs/node1/door32.sys") {
@@ -80,15 +78,27 @@ INSTANTIATE_TEST_SUITE_P(
                       Door32Case{"Telnet", "2\r\n7\r\n" + std::string(kRest), Socket(7), ""},
                       Door32Case{"TelnetUnixLineEndsAndBlanks", " 2 \n 12\n", Socket(12), ""},
                       Door32Case{"Serial", "1\r\n1\r\n" + std::string(kRest), std::nullopt,
-                                 "comm type 1 (serial) with COM handle \"1\" cannot be used on Linux"},
-                      Door32Case{"UnknownType", "5\r\n3\r\n", std::nullopt, "comm type \"5\" is not 0 (local)"},
-                      Door32Case{"Empty", "", std::nullopt, "comm type \"\" is not"},
+                                 "line 1: comm type 1 (serial) cannot be used on Linux; set KOVI_LINE=serial:DEVICE instead"},
+                      Door32Case{"UnknownType", "5\r\n3\r\n", std::nullopt,
+                                 "line 1: comm type \"5\" is not 0 (local), 1 (serial) or 2 (telnet)"},
+                      Door32Case{"TypeNotANumber", "telnet\r\n3\r\n", std::nullopt,
+                                 "line 1: comm type \"telnet\" is not 0 (local), 1 (serial) or 2 (telnet)"},
+                      Door32Case{"TypeBlank", " \r\n3\r\n", std::nullopt,
+                                 "line 1: comm type \"\" is not 0 (local), 1 (serial) or 2 (telnet)"},
+                      Door32Case{"Empty", "", std::nullopt, "line 1: the comm type is missing: the file is empty"},
                       Door32Case{"HandleNotANumber", "2\r\nsock\r\n", std::nullopt,
-                                 "socket handle \"sock\" is not a descriptor number"},
+                                 "line 2: handle \"sock\" is not a number"},
                       Door32Case{"HandleMinusOneIsStandardInputAndOutput", "2\r\n-1\r\n" + std::string(kRest),
                                  Terminal(), ""},
-                      Door32Case{"HandleNegative", "2\r\n-2\r\n", std::nullopt, "socket handle \"-2\""},
-                      Door32Case{"HandleMissing", "2\r\n", std::nullopt, "socket handle \"\""}),
+                      Door32Case{"HandleNegative", "2\r\n-2\r\n", std::nullopt,
+                                 "line 2: handle \"-2\" is out of range (0 to 1048576)"},
+                      Door32Case{"HandleTooLarge", "2\r\n99999999999\r\n", std::nullopt,
+                                 "line 2: handle \"99999999999\" is out of range (0 to 1048576)"},
+                      Door32Case{"HandleBlank", "2\r\n\r\n", std::nullopt, "line 2: handle \"\" is not a number"},
+                      Door32Case{"HandleMissing", "2\r\n", std::nullopt,
+                                 "line 2: the socket handle is missing: the file ends after line 1"},
+                      Door32Case{"HandleMissingNoLineEnd", "2", std::nullopt,
+                                 "line 2: the socket handle is missing: the file ends after line 1"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class Door32InStartDirectory : public ::testing::Test {
@@ -129,7 +139,7 @@ TEST_F(Door32InStartDirectory, ASerialOneStopsTheDoorWithItsPath) {
   auto settings = Read({});
   ASSERT_TRUE(std::holds_alternative<platform::StartRefusal>(settings));
   const platform::StartRefusal& refusal = std::get<platform::StartRefusal>(settings);
-  EXPECT_TRUE(refusal.message.starts_with((dir_ / "DOOR32.SYS").string() + ": comm type 1")) << refusal.message;
+  EXPECT_TRUE(refusal.message.starts_with((dir_ / "DOOR32.SYS").string() + " line 1: comm type 1")) << refusal.message;
   EXPECT_FALSE(refusal.unusable_file);  // a value the door cannot take, not the file
   EXPECT_TRUE(std::holds_alternative<platform::Settings>(Read({{"KOVI_LINE", "stdio"}})));
 }
@@ -206,7 +216,7 @@ TEST(Door32Socket, OnlyAConnectedStreamSocketIsTheCallersLine) {
 
   LineSetting line = Socket(file, "/bbs/DOOR32.SYS");
   EXPECT_EQ(platform::CheckDoor32Socket(line),
-            "/bbs/DOOR32.SYS: socket handle " + std::to_string(file) + " is a regular file, not a connected stream socket");
+            "/bbs/DOOR32.SYS line 2: handle " + std::to_string(file) + " is a regular file, not a connected stream socket");
   line.door32.clear();  // fd:N from KOVI_LINE: not this check's business
   EXPECT_EQ(platform::CheckDoor32Socket(line), std::nullopt);
   for (int fd : {pair[0], pair[1], datagrams[0], datagrams[1], listening, unconnected, pipe_ends[0], pipe_ends[1],

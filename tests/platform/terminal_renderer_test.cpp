@@ -147,8 +147,12 @@ TEST_P(RendererOnSmallTerminal, ShowsANoticeAndRedrawsWhenItGrows) {
   TerminalRenderer r;
   const std::string frame = r.Frame(g, true, false, c.size);
   const std::string notice = "Terminal " + std::to_string(c.size.cols) + "x" + std::to_string(c.size.rows) +
-                             " is too small: the console needs 80x25, enlarge it to see every row";
+                             " is too small for the 80x25 console: enlarge it to see every row";
   const std::string shown_notice = notice.substr(0, static_cast<std::size_t>(c.size.cols));
+  // A terminal as wide as the console shows the notice whole.
+  if (c.size.cols >= 80) {
+    EXPECT_EQ(shown_notice, notice);
+  }
   EXPECT_NE(frame.find("\x1b[" + std::to_string(c.size.rows) + "H\x1b[0;30;47m" + shown_notice), std::string::npos)
       << frame.substr(0, 200);
   EXPECT_EQ(frame.find('Z'), std::string::npos);
@@ -171,6 +175,7 @@ TEST_P(RendererOnSmallTerminal, ShowsANoticeAndRedrawsWhenItGrows) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RendererOnSmallTerminal,
                          ::testing::Values(SmallTerminal{"OneRowShort", {24, 80}, 23, 80},
+                                           SmallTerminal{"WideAndShort", {20, 132}, 19, 80},
                                            SmallTerminal{"Narrow", {30, 60}, 25, 60},
                                            SmallTerminal{"Tiny", {10, 20}, 9, 20}),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -105,14 +105,98 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--record", "Name=English", "RalFile=C:\\\\RA\\\\ENGLISH.RAL", "LanguageDisplayDir="}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+constexpr const char* kAllKinds = "exitinfo, config, modem, limits, useron, language, dorinfo, door32, doorsys or pagestat";
+
 TEST_F(RafileRead, TheKindCanBeGivenAndIsToldFromTheNameInAnyCase) {
+  // Records of 80 bytes could be of several kinds: the size tells nothing.
+  ASSERT_EQ(Run({"limits", Path("l"), "--record", "Level=5"}), kExitOk);
+  EXPECT_EQ(Run({"show", Path("l")}), kExitUsage);
+  EXPECT_EQ(err_.str(), "rafile: cannot tell the kind of " + Path("l") +
+                            " from its name or its size (80 bytes): give it after the file, one of " + kAllKinds +
+                            "\n");
+  EXPECT_EQ(Run({"show", Path("l"), "limits"}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("Level=5\n"), std::string::npos);
+  fs::rename(dir_ / "l", dir_ / "Limits.Ra");
+  EXPECT_EQ(Run({"show", Path("Limits.Ra")}), kExitOk) << err_.str();
+  EXPECT_EQ(Run({"show", Path("Limits.Ra"), "dorinfos"}), kExitUsage);
+  EXPECT_EQ(err_.str(), std::string("rafile: no file kind 'dorinfos': the kinds are ") + kAllKinds + "\n");
+}
+
+// A file of one record under any name is told by its size: the caller's record saved
+// before the door ran, as the demo keeps it, or a MODEM.RA copy.
+TEST_F(RafileRead, AFileOfOneRecordIsToldByItsSize) {
+  ASSERT_EQ(Run({"exitinfo", Path("EXITINFO.BBS"), "UserSecurity=10"}), kExitOk);
+  fs::copy_file(dir_ / "EXITINFO.BBS", dir_ / "EXITINFO.BEFORE");
+  ASSERT_EQ(Run({"exitinfo", Path("EXITINFO.BBS"), "UserSecurity=20"}), kExitOk);
+  ASSERT_EQ(Run({"show", Path("EXITINFO.BEFORE")}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("\nUserSecurity=10\n"), std::string::npos) << out_.str();
+  EXPECT_EQ(Run({"diff", Path("EXITINFO.BEFORE"), Path("saved")}), kExitUsage);  // no such file
+  fs::copy_file(dir_ / "EXITINFO.BBS", dir_ / "saved");
+  EXPECT_EQ(Run({"diff", Path("EXITINFO.BEFORE"), Path("saved")}), kExitDiffers) << err_.str();
+  EXPECT_EQ(out_.str(), "UserSecurity: 10 -> 20\n");
   ASSERT_EQ(Run({"modem", Path("m"), "SendBreak=1"}), kExitOk);
-  EXPECT_EQ(Run({"show", Path("m")}), kExitUsage);
-  EXPECT_NE(err_.str().find("cannot tell the kind"), std::string::npos) << err_.str();
-  EXPECT_EQ(Run({"show", Path("m"), "modem"}), kExitOk) << err_.str();
+  ASSERT_EQ(Run({"show", Path("m")}), kExitOk) << err_.str();
   EXPECT_NE(out_.str().find("SendBreak=1\n"), std::string::npos);
-  fs::rename(dir_ / "m", dir_ / "Modem.Ra");
-  EXPECT_EQ(Run({"show", Path("Modem.Ra")}), kExitOk) << err_.str();
+}
+
+// The files of lines a door reads, shown a line at a time with what each holds, told
+// from their names in any case or given as a kind.
+struct LinesCase {
+  const char* name;
+  const char* file;
+  const char* kind;  // given after the file, or none
+  std::string contents;
+  std::string shown;
+};
+
+void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
+
+class ShowLines : public RafileRead, public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(ShowLines, ShowsEachLineWithWhatItHolds) {
+  const LinesCase& c = GetParam();
+  std::ofstream(dir_ / c.file, std::ios::binary) << c.contents;
+  std::vector<std::string> args = {"show", Path(c.file)};
+  if (c.kind) args.emplace_back(c.kind);
+  ASSERT_EQ(Run(args), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), c.shown);
+  EXPECT_EQ(err_.str(), "");
+}
+
+std::string DoorSysLines() {
+  std::string text = "COM1:\r\n38400\r\n8\r\n3\r\n";
+  for (int n = 5; n <= 9; ++n) text += "Y\r\n";
+  text += "Anna Caller\r\nSpringfield\r\n555\r\n556\r\nS3CR3TPW\r\n50\r\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShowLines,
+    ::testing::Values(
+        LinesCase{"DorInfoOfNodeThree", "dorinfo3.def", nullptr,
+                  "BBS\r\nSAM\r\nSYSOP\r\nCOM2\r\n38400 BAUD,N,8,1\r\n 0\r\nANNA\r\nCALLER\r\nHere\r\n1\r\n20\r\n"
+                  "45\r\n-1\r\n",
+                  "BbsName=BBS\nSysopFirstName=SAM\nSysopLastName=SYSOP\nComPort=COM2\nBaudLine=38400 BAUD,N,8,1\n"
+                  "NetworkLine= 0\nUserFirstName=ANNA\nUserLastName=CALLER\nUserCity=Here\nGraphicsMode=1\n"
+                  "UserSecurity=20\nMinutesLeft=45\nLine13=-1\n"},
+        LinesCase{"Door32", "DOOR32.SYS", nullptr,
+                  "2\r\n5\r\n38400\r\nMystic\r\n4\r\nAnna Caller\r\nanna\r\n20\r\n30\r\n1\r\n2",
+                  "CommType=2\nCommHandle=5\nBaudRate=38400\nBbsName=Mystic\nUserRecord=4\nUserRealName=Anna Caller\n"
+                  "UserHandle=anna\nUserSecurity=20\nMinutesLeft=30\nEmulation=1\nNodeNumber=2\n"},
+        // The password is never shown, whatever the line holds.
+        LinesCase{"DoorSysPasswordHidden", "door.sys", nullptr, DoorSysLines(),
+                  "ComPort=COM1:\nBaudRate=38400\nDataBits=8\nNodeNumber=3\nLockedBaudRate=Y\nScreenDisplay=Y\n"
+                  "PrinterOn=Y\nPageBell=Y\nCallerAlarm=Y\nUserName=Anna Caller\nUserLocation=Springfield\n"
+                  "HomePhone=555\nDataPhone=556\nPassword=(hidden)\nUserSecurity=50\n"},
+        LinesCase{"PageStat", "PAGESTAT.RA", nullptr, "3\r\n", "PagingSwitch=3\n"},
+        // Bytes outside printable ASCII as show prints any text, and a file named otherwise.
+        LinesCase{"KindGiven", "node1.drop", "door32", "0\n\x8E\\x\n", "CommType=0\nCommHandle=\\x8E\\\\x\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RafileRead, DiffLeavesFilesOfLinesToDiff) {
+  std::ofstream(dir_ / "DOOR32.SYS", std::ios::binary) << "0\r\n";
+  EXPECT_EQ(Run({"diff", Path("DOOR32.SYS"), Path("DOOR32.SYS")}), kExitUsage);
+  EXPECT_EQ(err_.str(), "rafile: diff compares record files; DOOR32.SYS is a file of lines: compare it with diff(1)\n");
 }
 
 TEST_F(RafileRead, FilesOfTheWrongSizeOrMissingAreRefused) {

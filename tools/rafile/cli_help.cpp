@@ -65,7 +65,8 @@ Other files:
                                       hours, 2 sysop not available, 3
                                       available)
 
-Reading record files back (the kind from the file's name, or given):
+Reading files back (KIND, else the file's name, else the size of a file of one
+record, such as an EXITINFO.BBS under another name):
   rafile show FILE [KIND]             every named field, Name=Value a line, in
                                       the form the writer takes; "--record"
                                       starts each record of a file of
@@ -76,6 +77,13 @@ Reading record files back (the kind from the file's name, or given):
                                       reading. To write a file back:
       mapfile -t v < <(rafile show EXITINFO.BBS)
       rafile exitinfo COPY.BBS "${v[@]}"
+                                      The files of lines DORINFO1.DEF (any
+                                      DORINFOn.DEF; KIND dorinfo), DOOR32.SYS
+                                      (door32), DOOR.SYS (doorsys) and
+                                      PageStat.RA (pagestat): what each line
+                                      holds, Name=Value a line; the password
+                                      of DOOR.SYS is shown as
+                                      Password=(hidden)
   rafile diff A B [KIND]              the fields whose bytes differ, "Name:
                                       OLD -> NEW" a line (values as show
                                       prints them), with "record N, " before
@@ -83,7 +91,8 @@ Reading record files back (the kind from the file's name, or given):
 
 show and diff read only regular files: of one record at least its size and at
 most 65536 bytes (the bytes after the record, which later versions add, are
-not read), of several records whole records up to 1048576 bytes.
+not read), of several records whole records up to 1048576 bytes, of lines up
+to 65536 bytes.
 
 Exit codes: 0 the file was written or the text printed, and for diff no
 field differs; 1 diff: some field differs; 2 an error, reported on standard

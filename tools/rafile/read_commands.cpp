@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/rafile/cli.h"
+#include "tools/rafile/drop_show.h"
 #include "tools/rafile/file_read.h"
 #include "tools/rafile/record_show.h"
 #include "tools/rafile/records.h"
@@ -25,19 +26,73 @@ int Fail(std::ostream& err, const std::string& message) {
   return kExitUsage;
 }
 
-// The kind given by name, or else the one the first file name that has one names.
-Failure ChooseKind(Args paths, const std::string_view* given, const RecordKind*& kind) {
-  if (given) {
-    kind = FindRecordKind(*given);
-    if (!kind) {
-      return "no record file kind '" + std::string(*given) + "' (exitinfo, config, modem, limits, useron or language)";
+// What a file is read as: a record file or a drop file of lines.
+struct FileKind {
+  const RecordKind* record = nullptr;
+  const TextDropKind* text = nullptr;
+};
+
+// Every kind word, for a message: "exitinfo, config, ... or doorsys".
+std::string KindWords() {
+  std::vector<std::string_view> words;
+  for (const RecordKind& kind : RecordKinds()) words.push_back(kind.name);
+  for (const TextDropKind& kind : TextDropKinds()) words.push_back(kind.name);
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+Failure KindNamed(std::string_view word, FileKind& kind) {
+  kind.record = FindRecordKind(word);
+  kind.text = kind.record ? nullptr : FindTextDropKind(word);
+  if (kind.record || kind.text) return std::nullopt;
+  return "no file kind '" + std::string(word) + "': the kinds are " + KindWords();
+}
+
+bool KindOfName(std::string_view path, FileKind& kind) {
+  kind.record = KindOfFileName(path);
+  kind.text = kind.record ? nullptr : TextDropKindOfFileName(path);
+  return kind.record || kind.text;
+}
+
+// A file whose name tells nothing, by its size: exactly one record of a file of one
+// record (EXITINFO.BBS saved under another name, as the demo's EXITINFO.BEFORE).
+Failure KindOfContents(platform::FileCalls& calls, std::string_view path, FileKind& kind) {
+  std::vector<std::uint8_t> bytes;
+  const ReadLimits whole{0, kMostRecordFileBytes, kMostRecordFileBytes, ""};
+  if (Failure failed = ReadFileOfKind(calls, std::string(path), whole, bytes)) return failed;
+  for (const RecordKind& record : RecordKinds()) {
+    if (!record.many && record.size == bytes.size()) {
+      kind.record = &record;
+      return std::nullopt;
     }
-    return std::nullopt;
   }
+  return "cannot tell the kind of " + std::string(path) + " from its name or its size (" +
+         std::to_string(bytes.size()) + " bytes): give it after the file, one of " + KindWords();
+}
+
+// The kind given by name, or else the one the first file name that has one names, or
+// else the first file's size.
+Failure ChooseKind(platform::FileCalls& calls, Args paths, const std::string_view* given, FileKind& kind) {
+  if (given) return KindNamed(*given, kind);
   for (std::string_view path : paths) {
-    if ((kind = KindOfFileName(path))) return std::nullopt;
+    if (KindOfName(path, kind)) return std::nullopt;
   }
-  return "cannot tell the kind of " + std::string(paths[0]) + " from its name: give it (rafile --help)";
+  return KindOfContents(calls, paths[0], kind);
+}
+
+// A drop file of lines, Name=Value a line.
+int ShowTextDrop(const TextDropKind& kind, platform::FileCalls& calls, std::string_view path, std::ostream& out,
+                 std::ostream& err) {
+  std::vector<std::uint8_t> bytes;
+  const ReadLimits limits{0, kMostOneRecordBytes, kMostOneRecordBytes, ""};
+  if (Failure failed = ReadFileOfKind(calls, std::string(path), limits, bytes)) return Fail(err, *failed);
+  const std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (const std::string& line : ShowTextDropFile(kind, contents)) out << line << "\n";
+  return kExitOk;
 }
 
 // A file of one record is read as far as its record: later versions of the BBS write some
@@ -71,10 +126,12 @@ std::string RecordPrefix(const RecordKind& kind, std::size_t index) {
 
 int ShowCommand(Args args, platform::FileCalls& calls, std::ostream& out, std::ostream& err) {
   if (args.empty() || args.size() > 2) return Fail(err, "show needs a file and, unless its name tells, its kind");
-  const RecordKind* kind = nullptr;
+  FileKind chosen;
   RecordFile file;
   const std::string_view* given = args.size() == 2 ? &args[1] : nullptr;
-  if (Failure failed = ChooseKind(args.first(1), given, kind)) return Fail(err, *failed);
+  if (Failure failed = ChooseKind(calls, args.first(1), given, chosen)) return Fail(err, *failed);
+  if (chosen.text) return ShowTextDrop(*chosen.text, calls, args[0], out, err);
+  const RecordKind* kind = chosen.record;
   if (Failure failed = Load(calls, *kind, args[0], file)) return Fail(err, *failed);
   for (std::span<const std::uint8_t> record : file.records) {
     if (kind->many) out << kRecordSeparator << "\n";
@@ -87,11 +144,16 @@ int DiffCommand(Args args, platform::FileCalls& calls, std::ostream& out, std::o
   if (args.size() < 2 || args.size() > 3) {
     return Fail(err, "diff needs two files and, unless their names tell, the kind");
   }
-  const RecordKind* kind = nullptr;
+  FileKind chosen;
   RecordFile a;
   RecordFile b;
   const std::string_view* given = args.size() == 3 ? &args[2] : nullptr;
-  if (Failure failed = ChooseKind(args.first(2), given, kind)) return Fail(err, *failed);
+  if (Failure failed = ChooseKind(calls, args.first(2), given, chosen)) return Fail(err, *failed);
+  if (chosen.text) {
+    return Fail(err, "diff compares record files; " + std::string(chosen.text->file) +
+                         " is a file of lines: compare it with diff(1)");
+  }
+  const RecordKind* kind = chosen.record;
   if (Failure failed = Load(calls, *kind, args[0], a)) return Fail(err, *failed);
   if (Failure failed = Load(calls, *kind, args[1], b)) return Fail(err, *failed);
   bool differs = false;

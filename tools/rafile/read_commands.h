@@ -19,6 +19,9 @@ inline constexpr std::uint64_t kMostOneRecordBytes = 64 * 1024;
 inline constexpr std::uint64_t kMostRecordFileBytes = 1024 * 1024;
 
 // show FILE [KIND]: Name=Value a line; "--record" before each record of a file of several.
+// The kind is the one given, else the one the file's name tells (a record file or a drop
+// file of lines), else a file of one record by its size; when none tells, the message
+// lists the kinds.
 int ShowCommand(std::span<const std::string_view> args, platform::FileCalls& calls, std::ostream& out,
                 std::ostream& err);
 

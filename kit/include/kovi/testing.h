@@ -137,7 +137,8 @@ class Session {
   // The log the kit wrote: RA.LOG of a Remote Access node, else KOVI.LOG in the door's
   // folder. Empty when there is none.
   std::string Log() const;
-  // What the kit reported on standard error.
+  // What the kit reported for standard error, as the kit wrote it: the real program
+  // begins each line with its name ("mydoor: ") and leaves out a leading "■ ".
   std::string Diagnostics() const;
   // The simulated milliseconds since the session started.
   std::uint64_t ElapsedMs() const;

@@ -130,7 +130,7 @@ struct Malformed {
   const char* name;
   const char* file;
   std::string text;
-  std::string message;  // the line the sysop sees
+  std::string message;  // what the sysop is told after the file's path
   friend void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
 };
 
@@ -142,7 +142,9 @@ TEST_P(MalformedDropFile, NamesTheFileAndTheLineAndStops) {
   DoorSession::WriteFile(s.NodeDir() / GetParam().file, GetParam().text);
   EXPECT_EQ(s.Run(ShowCaller), failure::kFileAccessDenied);
   const std::string shown = s.Sim().DiagnosticText();
-  EXPECT_NE(shown.find("\xFE " + GetParam().message + "\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\xFE " + (s.NodeDir() / GetParam().file).string() + " " + GetParam().message + "\n"),
+            std::string::npos)
+      << shown;
   EXPECT_EQ(s.CallerGot().find("Hello"), std::string::npos);
   EXPECT_EQ(Door().SessionEndRuns, 1);
 }
@@ -151,23 +153,26 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MalformedDropFile,
     ::testing::Values(
         Malformed{"Door32Short", "DOOR32.SYS", "2\r\n7\r\n38400\r\nBBS\r\n1\r\nAnna\r\nanna\r\n20\r\n",
-                  "DOOR32.SYS line 9: time left is missing: the file ends after line 8"},
+                  "line 9: time left is missing: the file ends after line 8"},
         Malformed{"Door32Emulation", "DOOR32.SYS", "0\r\n0\r\n0\r\nBBS\r\n1\r\nAnna\r\nanna\r\n20\r\n9\r\n7\r\n1\r\n",
-                  "DOOR32.SYS line 10: emulation \"7\" is not 0 (ASCII), 1 (ANSI), 2 (AVATAR), 3 (RIP) or 4 (MaxGfx)"},
+                  "line 10: emulation \"7\" is not 0 (ASCII), 1 (ANSI), 2 (AVATAR), 3 (RIP) or 4 (MaxGfx)"},
         Malformed{"Door32NoName", "DOOR32.SYS", "0\r\n0\r\n0\r\nBBS\r\n1\r\n\r\nanna\r\n20\r\n9\r\n1\r\n1\r\n",
-                  "DOOR32.SYS line 6: the caller's name is empty"},
+                  "line 6: the caller's name is empty"},
         Malformed{"DoorSysSecurity", "DOOR.SYS", DoorSys("x"),
-                  "DOOR.SYS line 15: security level \"x\" is not a number"},
+                  "line 15: security level \"x\" is not a number"},
         Malformed{"DoorSysMinutes", "DOOR.SYS", DoorSys("10", "70000"),
-                  "DOOR.SYS line 19: time left \"70000\" is out of range (0 to 65535)"},
+                  "line 19: time left \"70000\" is out of range (0 to 65535)"},
         Malformed{"DoorSysGraphics", "DOOR.SYS", DoorSys("10", "5", "RIP"),
-                  "DOOR.SYS line 20: graphics mode \"RIP\" is not GR, NG or 7E"},
+                  "line 20: graphics mode \"RIP\" is not GR, NG or 7E"},
         Malformed{"DorInfoSecurity", "DORINFO1.DEF",
                   "BBS\r\nA\r\nB\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nC\r\nD\r\nE\r\n1\r\nten\r\n60\r\n",
-                  "DORINFO1.DEF line 11: security level \"ten\" is not a number"},
+                  "line 11: security level \"ten\" is not a number"},
         Malformed{"DorInfoPort", "DORINFO1.DEF",
                   "BBS\r\nA\r\nB\r\nTTY1\r\n38400 BAUD,N,8,1\r\n0\r\nC\r\nD\r\nE\r\n1\r\n10\r\n60\r\n",
-                  "DORINFO1.DEF line 4: comm port \"TTY1\" is not COM0 (local) or COMn"}));
+                  "line 4: comm port \"TTY1\" is not COM0 (local) or COMn"},
+        // Named as it is spelt on disk.
+        Malformed{"DorInfoLowerCase", "dorinfo1.def", "BBS\r\nA\r\nB\r\nCOM1\r\nfast\r\n",
+                  "line 5: baud rate \"fast\" is not a number"}));
 
 // The password line is read past, never shown, sent or logged, even when the file is bad.
 TEST(DoorSysPassword, NeverReachesTheConsoleTheLineOrTheLog) {

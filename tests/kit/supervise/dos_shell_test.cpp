@@ -248,7 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Cannot run C:\\BIN\\D.EXE: No such file or directory", true},
         NotRunCase{"NotExecutable", "C:\\DOS\\COMMAND.COM", "*C /C X.BAT", "Permission denied",
                    "Cannot run C:\\DOS\\COMMAND.COM: Permission denied", true},
-        NotRunCase{"NoComSpec", "", "*C", "", "Cannot run \"*C\": it names no program", false},
+        NotRunCase{"NoComSpec", "", "*C", "", "COMSPEC is not set: set it to the shell (such as /bin/sh) to run \"*C\"",
+                   false},
+        // The rest of the command is not run in its place.
+        NotRunCase{"NoComSpecWithParameters", "", "*C /C X.BAT", "",
+                   "COMSPEC is not set: set it to the shell (such as /bin/sh) to run \"*C /C X.BAT\"", false},
+        NotRunCase{"NoComSpecLowerCaseOption", "", "*c /C X.BAT", "",
+                   "COMSPEC is not set: set it to the shell (such as /bin/sh) to run \"*c /C X.BAT\"", false},
+        NotRunCase{"NoProgram", "C:\\DOS\\COMMAND.COM", "   ", "", "Cannot run \"   \": it names no program", false},
         NotRunCase{"CutCommand", "/" + std::string(250, 'x'), "*C /C X.BAT", "",
                    "Cannot run a command cut to 255 characters: /" + std::string(250, 'x') + " /C ", false}),
     [](const auto& p) { return std::string(p.param.title); });

@@ -100,6 +100,12 @@ TEST_F(ShellOptions, ACommandThatDoesNotFitIsMarkedCut) {
 TEST_F(ShellOptions, WithoutComSpecTheOptionIsEmpty) {
   sim_.UnsetEnv("COMSPEC");
   EXPECT_EQ(ExpandShellOptions("*C /C X").text, " /C X");
+  EXPECT_TRUE(ExpandShellOptions("*C /C X").no_comspec);
+  sim_.SetEnv("COMSPEC", "");
+  EXPECT_TRUE(ExpandShellOptions("*c").no_comspec);
+  EXPECT_FALSE(ExpandShellOptions("*F *B").no_comspec);
+  sim_.SetEnv("COMSPEC", "/bin/sh");
+  EXPECT_FALSE(ExpandShellOptions("*C /C X").no_comspec);
 }
 
 }  // namespace
