@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
     Door32, BadDoor32,
     ::testing::Values(
         BadDoor32Case{"HandleNotANumber", "2\r\nabc\r\n38400\r\n", "line 2: handle \"abc\" is not a number"},
-        BadDoor32Case{"HandleNegative", "2\r\n-1\r\n38400\r\n", "line 2: handle \"-1\" is out of range (0 to 1048576)"},
+        BadDoor32Case{"HandleNegative", "2\r\n-2\r\n38400\r\n", "line 2: handle \"-2\" is out of range (0 to 1048576)"},
         BadDoor32Case{"HandleMissing", "2\r\n", "line 2: the socket handle is missing: the file ends after line 1"},
         BadDoor32Case{"CommTypeOutOfRange", "7\r\n3\r\n", "line 1: comm type \"7\" is not 0 (local), 1 (serial) or 2 (telnet)"},
         BadDoor32Case{"Serial", "1\r\n3\r\n",
