@@ -135,16 +135,7 @@ class WrappedDoor {
     caller_ = -1;
   }
   std::optional<int> WaitForExit() {
-    const auto give_up = RealClock::now() + kovi::testing::kRealDoorPatience;
-    while (RealClock::now() < give_up) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return std::nullopt;
+    return kovi::testing::WaitForChildExit(pid_);
   }
   RealDoorBbs& Bbs() { return bbs_; }
   std::string WrapperLog() const { return kovi::testing::FileText(bbs_.Root() / "logs" / "node1.log"); }

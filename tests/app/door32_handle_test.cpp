@@ -85,16 +85,7 @@ class Door32Door {
 
   // The exit code (128 plus the signal for a death by signal), or none within the limit.
   std::optional<int> WaitForExit() {
-    const auto give_up = RealClock::now() + kovi::testing::kRealDoorPatience;
-    while (RealClock::now() < give_up) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return std::nullopt;
+    return kovi::testing::WaitForChildExit(pid_);
   }
 
   RealDoorBbs& Bbs() { return bbs_; }

@@ -388,4 +388,20 @@ inline double SecondsBetween(RealClock::time_point from, RealClock::time_point t
   return std::chrono::duration<double>(to - from).count();
 }
 
+// The exit code of the child `pid` once it has ended (128 plus the signal for a death by
+// signal), looked for every 5 ms; none when it has not ended within the patience. `pid`
+// becomes -1 once the child is reaped.
+inline std::optional<int> WaitForChildExit(pid_t& pid) {
+  const auto give_up = RealClock::now() + kRealDoorPatience;
+  while (RealClock::now() < give_up) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return std::nullopt;
+}
+
 }  // namespace kovi::testing
