@@ -172,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"NoTextsButBytes", Words({0}) + "xy", ": counts no texts, but holds 2 bytes after the count"},
         Malformed{"IndexPointsOutside", Words({1, 100}) + "\x07x",
                   ": text 1 starts at offset 100, outside the file of 6 bytes"},
+        // Text 1 would end where text 2 starts, far past the file's end.
+        Malformed{"LaterTextOutside", Words({2, 6, 100}) + "\x07x",
+                  ": text 2 starts at offset 100, outside the file of 8 bytes"},
         Malformed{"LastTextOnTheEnd", Words({2, 6, 8}) + "\x07x",
                   ": text 2 starts at offset 8, outside the file of 8 bytes"},
         Malformed{"GapAfterTheIndex", Words({1, 5}) + std::string("\0\x07x", 3),

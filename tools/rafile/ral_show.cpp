@@ -37,12 +37,17 @@ Failure ReadRal(std::string_view path, std::span<const std::uint8_t> file, std::
   std::vector<std::size_t> starts(count + 2, 0);
   for (std::size_t k = 1; k <= count; ++k) starts[k] = DecodeRalPosition(kovi::ReadWord(file, 2 * k));
   starts[count + 1] = file.size();
+  // Every start inside the file before any text is read, as a text ends where the next
+  // one starts.
+  for (std::size_t k = 1; k <= count; ++k) {
+    if (starts[k] >= file.size()) {
+      return where + ": text " + std::to_string(k) + " starts at offset " + std::to_string(starts[k]) +
+             ", outside the file of " + Bytes(file.size());
+    }
+  }
   texts.assign(count, RalText{});
   for (std::size_t k = 1; k <= count; ++k) {
     const std::string text = where + ": text " + std::to_string(k) + " ";
-    if (starts[k] >= file.size()) {
-      return text + "starts at offset " + std::to_string(starts[k]) + ", outside the file of " + Bytes(file.size());
-    }
     if (k == 1 && starts[k] != index_end) {
       return text + "starts at offset " + std::to_string(starts[k]) + ", not right after the index at " +
              std::to_string(index_end);
