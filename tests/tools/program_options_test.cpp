@@ -122,6 +122,10 @@ TEST_F(ProgramOptions, OutputThatCannotBeWrittenIsAFailureSaidOnStandardError) {
   const std::string a = (dir_ / "a" / "EXITINFO.BBS").string(), b = (dir_ / "b" / "EXITINFO.BBS").string();
   ASSERT_EQ(Run("rafile", {"exitinfo", a, "UserName=Sample Caller", "UserSecurity=10"}).exit_code, 0);
   ASSERT_EQ(Run("rafile", {"exitinfo", b, "UserName=Sample Caller", "UserSecurity=20"}).exit_code, 0);
+  // And two .RAL files, the second with a text changed.
+  const std::string ral_a = (dir_ / "a" / "ENGLISH.RAL").string(), ral_b = (dir_ / "b" / "ENGLISH.RAL").string();
+  ASSERT_EQ(Run("rafile", {"ral", ral_a, "1:7:Yes", "2:7:No"}).exit_code, 0);
+  ASSERT_EQ(Run("rafile", {"ral", ral_b, "1:7:Yes", "2:7:Nein"}).exit_code, 0);
   const FullCase cases[] = {
       {"norvel", {"--help"}, 1},
       {"norvel", {"-h"}, 1},
@@ -135,6 +139,9 @@ TEST_F(ProgramOptions, OutputThatCannotBeWrittenIsAFailureSaidOnStandardError) {
       {"rafile", {"show", a}, 2},
       {"rafile", {"diff", a, a}, 0},  // prints nothing: nothing to fail
       {"rafile", {"diff", a, b}, 2},  // 1, differ, were it written
+      {"rafile", {"show", ral_a}, 2},
+      {"rafile", {"diff", ral_a, ral_a}, 0},
+      {"rafile", {"diff", ral_a, ral_b}, 2},
   };
   for (const FullCase& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));

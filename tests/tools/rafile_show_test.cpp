@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--record", "Name=English", "RalFile=C:\\\\RA\\\\ENGLISH.RAL", "LanguageDisplayDir="}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-constexpr const char* kAllKinds = "exitinfo, config, modem, limits, useron, language, dorinfo, door32, doorsys or pagestat";
+constexpr const char* kAllKinds =
+    "exitinfo, config, modem, limits, useron, language, dorinfo, door32, doorsys, pagestat or ral";
 
 TEST_F(RafileRead, TheKindCanBeGivenAndIsToldFromTheNameInAnyCase) {
   // Records of 80 bytes could be of several kinds: the size tells nothing.

@@ -83,16 +83,24 @@ record, such as an EXITINFO.BBS under another name):
                                       PageStat.RA (pagestat): what each line
                                       holds, Name=Value a line; the password
                                       of DOOR.SYS is shown as
-                                      Password=(hidden)
+                                      Password=(hidden). A .RAL file (KIND
+                                      ral): each text as rafile ral takes
+                                      it, N:COLOUR:TEXT a line; a number
+                                      before the last with colour 0 and no
+                                      text is left out
   rafile diff A B [KIND]              the fields whose bytes differ, "Name:
                                       OLD -> NEW" a line (values as show
                                       prints them), with "record N, " before
-                                      the name in a file of several records
+                                      the name in a file of several records;
+                                      of .RAL files "N: OLD -> NEW" a text,
+                                      OLD and NEW as COLOUR:TEXT, or (none)
+                                      past a file's last text
 
 show and diff read only regular files: of one record at least its size and at
 most 65536 bytes (the bytes after the record, which later versions add, are
 not read), of several records whole records up to 1048576 bytes, of lines up
-to 65536 bytes.
+to 65536 bytes, .RAL files up to 65536 bytes, laid out as rafile ral writes
+them (a file that is not is refused with what is wrong).
 
 Exit codes: 0 the file was written or the text printed, and for diff no
 field differs; 1 diff: some field differs; 2 an error, reported on standard

@@ -7,6 +7,7 @@
 #include "tools/rafile/cli.h"
 #include "tools/rafile/drop_show.h"
 #include "tools/rafile/file_read.h"
+#include "tools/rafile/ral_show.h"
 #include "tools/rafile/record_show.h"
 #include "tools/rafile/records.h"
 
@@ -26,17 +27,19 @@ int Fail(std::ostream& err, const std::string& message) {
   return kExitUsage;
 }
 
-// What a file is read as: a record file or a drop file of lines.
+// What a file is read as: a record file, a drop file of lines or a .RAL language file.
 struct FileKind {
   const RecordKind* record = nullptr;
   const TextDropKind* text = nullptr;
+  bool ral = false;
 };
 
-// Every kind word, for a message: "exitinfo, config, ... or doorsys".
+// Every kind word, for a message: "exitinfo, config, ... or ral".
 std::string KindWords() {
   std::vector<std::string_view> words;
   for (const RecordKind& kind : RecordKinds()) words.push_back(kind.name);
   for (const TextDropKind& kind : TextDropKinds()) words.push_back(kind.name);
+  words.push_back(kRalKindName);
   std::string text;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
@@ -48,14 +51,16 @@ std::string KindWords() {
 Failure KindNamed(std::string_view word, FileKind& kind) {
   kind.record = FindRecordKind(word);
   kind.text = kind.record ? nullptr : FindTextDropKind(word);
-  if (kind.record || kind.text) return std::nullopt;
+  kind.ral = word == kRalKindName;
+  if (kind.record || kind.text || kind.ral) return std::nullopt;
   return "no file kind '" + std::string(word) + "': the kinds are " + KindWords();
 }
 
 bool KindOfName(std::string_view path, FileKind& kind) {
   kind.record = KindOfFileName(path);
   kind.text = kind.record ? nullptr : TextDropKindOfFileName(path);
-  return kind.record || kind.text;
+  kind.ral = !kind.record && !kind.text && IsRalFileName(path);
+  return kind.record || kind.text || kind.ral;
 }
 
 // A file whose name tells nothing, by its size: exactly one record of a file of one
@@ -95,6 +100,37 @@ int ShowTextDrop(const TextDropKind& kind, platform::FileCalls& calls, std::stri
   return kExitOk;
 }
 
+// A .RAL file, whole and checked: its bytes and its texts.
+struct RalFile {
+  std::vector<std::uint8_t> bytes;
+  std::vector<RalText> texts;
+};
+
+Failure LoadRal(platform::FileCalls& calls, std::string_view path, RalFile& file) {
+  const ReadLimits limits{0, kMostRalBytes, kMostRalBytes, ""};
+  if (Failure failed = ReadFileOfKind(calls, std::string(path), limits, file.bytes)) return failed;
+  return ReadRal(path, file.bytes, file.texts);
+}
+
+// N:COLOUR:TEXT a line, as "rafile ral" takes them.
+int ShowRal(platform::FileCalls& calls, std::string_view path, std::ostream& out, std::ostream& err) {
+  RalFile file;
+  if (Failure failed = LoadRal(calls, path, file)) return Fail(err, *failed);
+  for (const std::string& line : ShowRalTexts(file.texts)) out << line << "\n";
+  return kExitOk;
+}
+
+int DiffRal(platform::FileCalls& calls, std::string_view a_path, std::string_view b_path, std::ostream& out,
+            std::ostream& err) {
+  RalFile a;
+  RalFile b;
+  if (Failure failed = LoadRal(calls, a_path, a)) return Fail(err, *failed);
+  if (Failure failed = LoadRal(calls, b_path, b)) return Fail(err, *failed);
+  const std::vector<std::string> lines = RalDifferences(a.texts, b.texts, a.bytes, b.bytes);
+  for (const std::string& line : lines) out << line << "\n";
+  return lines.empty() ? kExitOk : kExitDiffers;
+}
+
 // A file of one record is read as far as its record: later versions of the BBS write some
 // longer (MODEM.RA of Remote Access 2.50 has 1287 bytes), and the fields rafile knows lie
 // in the record. A file of several records is read whole, up to a size no such file of a
@@ -131,6 +167,7 @@ int ShowCommand(Args args, platform::FileCalls& calls, std::ostream& out, std::o
   const std::string_view* given = args.size() == 2 ? &args[1] : nullptr;
   if (Failure failed = ChooseKind(calls, args.first(1), given, chosen)) return Fail(err, *failed);
   if (chosen.text) return ShowTextDrop(*chosen.text, calls, args[0], out, err);
+  if (chosen.ral) return ShowRal(calls, args[0], out, err);
   const RecordKind* kind = chosen.record;
   if (Failure failed = Load(calls, *kind, args[0], file)) return Fail(err, *failed);
   for (std::span<const std::uint8_t> record : file.records) {
@@ -153,6 +190,7 @@ int DiffCommand(Args args, platform::FileCalls& calls, std::ostream& out, std::o
     return Fail(err, "diff compares record files; " + std::string(chosen.text->file) +
                          " is a file of lines: compare it with diff(1)");
   }
+  if (chosen.ral) return DiffRal(calls, args[0], args[1], out, err);
   const RecordKind* kind = chosen.record;
   if (Failure failed = Load(calls, *kind, args[0], a)) return Fail(err, *failed);
   if (Failure failed = Load(calls, *kind, args[1], b)) return Fail(err, *failed);
