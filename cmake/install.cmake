@@ -216,6 +216,13 @@ string(CONCAT CPACK_DEBIAN_KOVI-VIEW_DESCRIPTION
 # may use the sample BBS script, rafile and the viewer of the two other packages.
 set(CPACK_DEBIAN_NORVEL_PACKAGE_RECOMMENDS kovi-view)
 set(CPACK_DEBIAN_LIBKOVI-DEV_PACKAGE_SUGGESTS "norvel, kovi-view")
+# norvel 1.0 was one package that held the viewer and the kit too: the two packages that
+# now hold those files take them over from it (Replaces) and make dpkg upgrade it to the
+# split norvel, which no longer has them, rather than keep both (Breaks).
+foreach(component IN ITEMS KOVI-VIEW LIBKOVI-DEV)
+  set(CPACK_DEBIAN_${component}_PACKAGE_BREAKS "norvel (<< 1.1)")
+  set(CPACK_DEBIAN_${component}_PACKAGE_REPLACES "norvel (<< 1.1)")
+endforeach()
 # dpkg-shlibdeps (package dpkg-dev) finds the libraries the programs need; without it the
 # two they link are named by hand. The kit's package has no programs and needs nothing.
 find_program(KOVI_DPKG_SHLIBDEPS dpkg-shlibdeps)

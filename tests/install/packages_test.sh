@@ -6,7 +6,8 @@
 # pages compressed, as Debian keeps them (gzip, which the check requires); the Maintainer
 # as "Name <address>", each package's changelog, the programs built with Debian's
 # hardening flags, and lintian's report (where lintian is installed) free of errors,
-# warnings and hardening tags. Then
+# warnings and hardening tags; the Breaks and Replaces that take norvel 1.0's files over,
+# and dpkg upgrading a stand-in norvel 1.0 to them (upgrade_test.sh). Then
 # unpacks libkovi-dev alone into an empty root and builds and tests every example door it
 # installs against it (tools/lib/check-installed-kit; a test that needs the other
 # packages' tools is skipped there), unpacks norvel and kovi-view beside it and runs the
@@ -80,6 +81,14 @@ field norvel Depends "$(dpkg-deb -f "$(deb norvel)" Depends | grep -v kovi)"
 field libkovi-dev Depends ""
 field_has libkovi-dev Suggests norvel
 field_has libkovi-dev Suggests kovi-view
+# norvel 1.0 was one package with the viewer and the kit: the packages that hold their
+# files now take them over from it and make it upgrade; the split norvel needs neither.
+for p in kovi-view libkovi-dev; do
+  field "$p" Breaks "norvel (<< 1.1)"
+  field "$p" Replaces "norvel (<< 1.1)"
+done
+field norvel Breaks ""
+field norvel Replaces ""
 
 # --- file lists -------------------------------------------------------------------------
 # Every file and link of a package, as "./usr/PATH" or "./usr/PATH -> TARGET".
@@ -196,6 +205,10 @@ twice=$(uniq -d <<<"$all")
 DESTDIR=$work/installed cmake --install "$build" --prefix /usr >/dev/null
 installed=$(cd "$work/installed" && find . -type f -o -type l | sort)
 [[ $all == "$installed" ]] || fail "the packages and cmake --install differ: $(diff <(echo "$all") <(echo "$installed"))"
+
+# --- an upgrade from norvel 1.0 ---------------------------------------------------------
+# dpkg installs the three over a stand-in of the single norvel 1.0 in a root of its own.
+"$source_dir/tests/install/upgrade_test.sh" "$work/debs" "$version"
 
 # --- the kit's package alone ------------------------------------------------------------
 # The examples as the package installs them, each built by itself against the package.
