@@ -1,16 +1,33 @@
-// A large ANSI display file through the real door: the door's introduction screen is
-// replaced by a 1 MiB ANSI file (text in changing colours, cursor moves, line ends), the
-// caller on a loopback TCP connection reads it all, then hangs up. Printed: the wall time
-// from the connection to the file's last byte, the door's processor time a byte of the
-// file (user and system, from the ended process, less a run whose screen is the file's
-// last line alone) and the door's system calls per KiB of the file (all of them, counted
-// by strace in one more pair of runs, when strace is there).
+// A large ANSI display file through the real door, against the line's limit. The door's
+// introduction screen is replaced by an ANSI file (text in changing colours, cursor
+// moves, line ends) of each size asked for (by default 1 MiB and 16 MiB); a caller on a
+// loopback TCP connection reads until the file's last byte, then hangs up. Three programs
+// send it, each started the same way (posix_spawn on a sample BBS, the line named by
+// KOVI_LINE=tcp:...) and read by the same caller code:
 //
-// Target: at most 80 ns of processor time a byte.
+// - norvel, which shows its screens with a hot-key set (" "), so that the kit looks for a
+//   key while the file goes out;
+// - bench_display_door (bench/display_door), the same file through the kit's display
+//   file call with no hot keys;
+// - the line's limit: this program started once more as a plain writer, which reads the
+//   same file and writes it to the same kind of socket 64 KiB at a time.
 //
-// Usage: bench_display_file [path-to-norvel] [runs]
+// For each, printed: the wall time from just before posix_spawn to the caller's reading
+// the file's last byte; the processor time a byte of the file (user and system of the
+// ended process, less a run whose screen is the file's last line alone); and door/limit,
+// each door's figure over the limit's of the same runs. The runs go in turn (limit, a
+// door, limit, the other door, and so again), the medians are taken over them. Then each
+// door's system calls per KiB of the file (all of them, counted by strace in one more
+// pair of runs of each door, when strace is there).
+//
+// Targets: at most 5 ns of processor time a byte without hot keys and 6 ns with them.
+//
+// Usage: bench_display_file [path-to-norvel [runs [MiB...]]]
+//   (defaults: the norvel of this build, 5 runs, 1 and 16 MiB; bench_display_door is the
+//   one beside this program)
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,9 +37,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -35,9 +54,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string kLastLine = "\x1b[0m-- the last line of the display file --\r\n";
+// Set in the environment of this program started as the line's plain writer.
+constexpr const char* kWriterVariable = "NORVEL_BENCH_LINE_WRITER";
+constexpr std::size_t kWriterPiece = 64 * 1024;
 
-// About 1 MiB of a typical ANSI screen: words in changing colours, now and then a move
-// right or a clear to the line end, lines of up to 79 characters.
+// A typical ANSI screen of about `size` bytes: words in changing colours, now and then a
+// move right or a clear to the line end, lines of up to 79 characters.
 std::string AnsiScreen(std::size_t size) {
   std::mt19937 random(1);
   std::string text = "\x1b[2J\x1b[H";
@@ -62,9 +84,38 @@ std::string AnsiScreen(std::size_t size) {
   return text + kLastLine;
 }
 
+// The plain writer: started in the sample BBS's system directory as a door is, it reads
+// the door's introduction screen, connects to the line KOVI_LINE names (tcp:HOST:PORT)
+// with TCP_NODELAY as the door's line has it, writes the file 64 KiB at a time and waits
+// for the caller to hang up.
+int WriteLikeTheLine() {
+  const char* line = std::getenv("KOVI_LINE");
+  const char* port = line != nullptr ? std::strrchr(line, ':') : nullptr;
+  if (port == nullptr) return 2;
+  std::ifstream in("../DOOR/norvel.ans", std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(std::atoi(port + 1)));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return 2;
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  for (std::size_t at = 0; at < file.size();) {
+    ssize_t n = write(fd, file.data() + at, std::min(kWriterPiece, file.size() - at));
+    if (n <= 0) return 2;
+    at += static_cast<std::size_t>(n);
+  }
+  char buf[256];
+  while (read(fd, buf, sizeof buf) > 0) {
+  }
+  return 0;
+}
+
 struct Run {
-  double wall_ms = 0;
-  double cpu_ms = 0;
+  double wall_ms = 0;  // spawn to the file's last byte
+  double cpu_ms = 0;   // user and system of the ended process
   bool ok = false;
 };
 
@@ -95,14 +146,25 @@ bool ReadUntil(int fd, const std::string& text, int timeout_ms) {
   }
 }
 
-Run ShowOnce(const bench::fs::path& door, const std::string& screen, std::vector<std::string> wrapper = {}) {
+// One program sending the file, as a door on a fresh sample BBS: the program, the
+// environment it gets besides its line, and its name for the figures.
+struct Sender {
+  std::string name;
+  bench::fs::path program;
+  std::vector<std::string> env;
+};
+
+Run ShowOnce(const Sender& sender, const std::string& screen, std::vector<std::string> wrapper = {}) {
   Run run;
   const auto [server, port] = bench::ListenOnLoopback();
 
-  bench::DoorFixture bbs(door, 38400);
+  bench::DoorFixture bbs(sender.program, 38400);
   std::ofstream(bbs.DoorDir() / "norvel.ans", std::ios::binary | std::ios::trunc) << screen;
-  pid_t pid = bbs.Start({"KOVI_CONSOLE=none", "KOVI_LINE=tcp:127.0.0.1:" + std::to_string(port)}, -1,
-                        std::move(wrapper));
+  std::vector<std::string> env = sender.env;
+  env.push_back("KOVI_CONSOLE=none");
+  env.push_back("KOVI_LINE=tcp:127.0.0.1:" + std::to_string(port));
+  const auto start = Clock::now();
+  pid_t pid = bbs.Start(std::move(env), -1, std::move(wrapper));
   pollfd p{server, POLLIN, 0};
   if (pid < 0 || poll(&p, 1, 10000) != 1) {
     if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
@@ -110,7 +172,6 @@ Run ShowOnce(const bench::fs::path& door, const std::string& screen, std::vector
     return run;
   }
   int caller = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-  auto start = Clock::now();
   run.ok = ReadUntil(caller, kLastLine, 10000);
   run.wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   close(caller);  // the caller hangs up; the door ends on the lost carrier
@@ -118,8 +179,8 @@ Run ShowOnce(const bench::fs::path& door, const std::string& screen, std::vector
   int status = 0;
   rusage usage{};
   for (int waited = 0; wait4(pid, &status, WNOHANG, &usage) == 0; ++waited) {
-    if (waited == 500) kill(pid, SIGTERM);
-    usleep(10000);
+    if (waited == 5000) kill(pid, SIGTERM);
+    usleep(1000);
   }
   auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
   run.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
@@ -128,46 +189,95 @@ Run ShowOnce(const bench::fs::path& door, const std::string& screen, std::vector
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The runs of one sender: the file's and the last line's alone.
+struct Runs {
+  std::vector<double> wall, wall_base, cpu, cpu_base;
+
+  bool Add(const Sender& sender, const std::string& file) {
+    Run base = ShowOnce(sender, kLastLine);
+    Run full = ShowOnce(sender, file);
+    if (!base.ok || !full.ok) {
+      std::fprintf(stderr, "%s did not send the display file\n", sender.name.c_str());
+      return false;
+    }
+    wall.push_back(full.wall_ms);
+    wall_base.push_back(base.wall_ms);
+    cpu.push_back(full.cpu_ms);
+    cpu_base.push_back(base.cpu_ms);
+    return true;
+  }
+  double CpuNsPerByte(double bytes) const { return (Median(cpu) - Median(cpu_base)) * 1e6 / bytes; }
+  // The line's rate for the file beyond the start-up and the last line.
+  double MegabytesPerSecond(double bytes) const { return bytes / (Median(wall) - Median(wall_base)) / 1e3; }
+};
+
+void PrintRow(const char* what, const Runs& r, double bytes, const Runs* limit) {
+  std::printf("  %-34s %8.2f ms (%6.2f alone) %8.0f MB/s %8.2f ns", what, Median(r.wall), Median(r.wall_base),
+              r.MegabytesPerSecond(bytes), r.CpuNsPerByte(bytes));
+  if (limit != nullptr) {
+    std::printf("   wall %5.1fx  processor %5.1fx", Median(r.wall) / Median(limit->wall),
+                r.CpuNsPerByte(bytes) / limit->CpuNsPerByte(bytes));
+  }
+  std::printf("\n");
+}
+
+bool HasStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+// System calls a KiB of the file, from strace's count over a run of the file less one of
+// the last line alone.
+void PrintSystemCalls(const Sender& sender, const std::string& file) {
+  const std::string summary =
+      (bench::fs::temp_directory_path() / ("norvel-bench-strace-" + std::to_string(getpid()))).string();
+  const std::vector<std::string> strace = {"strace", "-f", "-c", "-o", summary};
+  ShowOnce(sender, kLastLine, strace);
+  const long long base_calls = SummaryCalls(summary);
+  ShowOnce(sender, file, strace);
+  const long long calls = SummaryCalls(summary);
+  bench::fs::remove(summary);
+  std::printf("  %-34s %6.3f system calls per KiB (%lld in all, %lld for the last line alone)\n",
+              (sender.name + ":").c_str(), static_cast<double>(calls - base_calls) * 1024 / static_cast<double>(file.size()),
+              calls, base_calls);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::fs::path door = argc > 1 ? bench::fs::path(argv[1]) : bench::DefaultDoor();
-  int runs = argc > 2 ? std::stoi(argv[2]) : 5;
-  const std::string big = AnsiScreen(1 << 20);
-  const double bytes = static_cast<double>(big.size());
-  std::vector<double> wall, cpu_base, cpu_big;
-  for (int i = 0; i < runs; ++i) {
-    Run base = ShowOnce(door, kLastLine);
-    Run full = ShowOnce(door, big);
-    if (!base.ok || !full.ok) {
-      std::fprintf(stderr, "the door did not show the display file\n");
-      return 1;
+  if (std::getenv(kWriterVariable) != nullptr) return WriteLikeTheLine();
+  const bench::fs::path self = bench::fs::read_symlink("/proc/self/exe");
+  const Sender norvel{"norvel, hot keys \" \"", argc > 1 && *argv[1] != '\0' ? bench::fs::path(argv[1]) : bench::DefaultDoor(), {}};
+  const Sender plain{"bench_display_door, no hot keys", self.parent_path() / "bench_display_door", {}};
+  const Sender limit{"line limit, 64 KiB writes", self, {std::string(kWriterVariable) + "=1"}};
+  const int runs = argc > 2 ? std::max(1, std::stoi(argv[2])) : 5;
+  std::vector<int> sizes_mib;
+  for (int i = 3; i < argc; ++i) sizes_mib.push_back(std::stoi(argv[i]));
+  if (sizes_mib.empty()) sizes_mib = {1, 16};
+
+  std::printf("doors: %s (hot keys \" \") and %s (no hot keys); the limit: %s as a plain writer\n",
+              norvel.program.c_str(), plain.program.c_str(), self.c_str());
+  for (int mib : sizes_mib) {
+    const std::string file = AnsiScreen(static_cast<std::size_t>(mib) << 20);
+    const double bytes = static_cast<double>(file.size());
+    Runs with_keys, without_keys, line;
+    bool ok = true;
+    for (int i = 0; ok && i < runs; ++i) {
+      ok = line.Add(limit, file) && with_keys.Add(norvel, file) && line.Add(limit, file) && without_keys.Add(plain, file);
     }
-    wall.push_back(full.wall_ms - base.wall_ms);
-    cpu_base.push_back(base.cpu_ms);
-    cpu_big.push_back(full.cpu_ms);
+    if (!ok) return 1;
+    std::printf("\na %.0f KiB ANSI display file to a loopback TCP caller, median of %d runs (%d of the limit):\n",
+                bytes / 1024, runs, 2 * runs);
+    std::printf("  %-34s %27s %11s %11s   door/limit\n", "", "spawn to last byte", "file rate", "CPU a byte");
+    PrintRow(limit.name.c_str(), line, bytes, nullptr);
+    PrintRow(norvel.name.c_str(), with_keys, bytes, &line);
+    PrintRow(plain.name.c_str(), without_keys, bytes, &line);
+    if (!HasStrace()) {
+      std::printf("  system calls: strace is not installed\n");
+      continue;
+    }
+    PrintSystemCalls(norvel, file);
+    PrintSystemCalls(plain, file);
   }
-  double cpu_ms = Median(cpu_big) - Median(cpu_base);
-  std::printf("a %.0f KiB ANSI display file through the real door to a loopback TCP caller, median of %d runs:\n",
-              bytes / 1024, runs);
-  std::printf("  wall %.1f ms (%.1f MB/s); processor time %.1f ms, %.0f ns a byte\n", Median(wall),
-              bytes / Median(wall) / 1e3, cpu_ms, cpu_ms * 1e6 / bytes);
-  std::printf("  (a door showing only the last line: %.1f ms processor time)\n", Median(cpu_base));
-  if (std::system("strace -V >/dev/null 2>&1") != 0) {
-    std::printf("  system calls: strace is not installed\n");
-    return 0;
-  }
-  const std::string summary = (bench::fs::temp_directory_path() / ("norvel-bench-strace-" + std::to_string(getpid()))).string();
-  const std::vector<std::string> strace = {"strace", "-f", "-c", "-o", summary};
-  ShowOnce(door, kLastLine, strace);
-  const long long base_calls = SummaryCalls(summary);
-  ShowOnce(door, big, strace);
-  const long long big_calls = SummaryCalls(summary);
-  bench::fs::remove(summary);
-  std::printf("  system calls: %.2f per KiB of the file (%lld in all, %lld for the last line alone)\n",
-              static_cast<double>(big_calls - base_calls) * 1024 / bytes, big_calls, base_calls);
   return 0;
 }
