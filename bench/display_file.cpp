@@ -23,8 +23,8 @@
 // Targets: at most 5 ns of processor time a byte without hot keys and 6 ns with them.
 //
 // Usage: bench_display_file [path-to-norvel [runs [MiB...]]]
-//   (defaults: the norvel of this build, 5 runs, 1 and 16 MiB; bench_display_door is the
-//   one beside this program)
+//   (defaults: the norvel of this build, also for an empty path; 5 runs; 1 and 16 MiB.
+//   bench_display_door is the one beside this program)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -92,8 +92,10 @@ int WriteLikeTheLine() {
   const char* line = std::getenv("KOVI_LINE");
   const char* port = line != nullptr ? std::strrchr(line, ':') : nullptr;
   if (port == nullptr) return 2;
-  std::ifstream in("../DOOR/norvel.ans", std::ios::binary);
-  const std::string file{std::istreambuf_iterator<char>(in), {}};
+  // Read whole, so that the writer's time is the line's.
+  std::ifstream in("../DOOR/norvel.ans", std::ios::binary | std::ios::ate);
+  std::string file(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0).read(file.data(), static_cast<std::streamsize>(file.size()));
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -132,17 +134,23 @@ long long SummaryCalls(const std::string& path) {
   return calls;
 }
 
+// Reads until `text` has come, as cheaply as the caller can: large reads, each searched
+// once (with the end of the one before, for a text split between two), so that the
+// caller is not what limits the line.
 bool ReadUntil(int fd, const std::string& text, int timeout_ms) {
-  std::string tail;
-  char buf[65536];
+  std::vector<char> buf(256 * 1024);
+  std::string seam;  // the last bytes read, fewer than the text
   for (;;) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return false;
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    tail.append(buf, static_cast<std::size_t>(n));
-    if (tail.find(text) != std::string::npos) return true;
-    if (tail.size() > text.size()) tail.erase(0, tail.size() - text.size());
+    ssize_t got = read(fd, buf.data(), buf.size());
+    if (got <= 0) return false;
+    const auto n = static_cast<std::size_t>(got);
+    seam.append(buf.data(), std::min(n, text.size() - 1));
+    if (seam.find(text) != std::string::npos) return true;
+    if (memmem(buf.data(), n, text.data(), text.size()) != nullptr) return true;
+    if (n >= text.size() - 1) seam.assign(buf.data() + n - (text.size() - 1), text.size() - 1);
+    if (seam.size() > text.size() - 1) seam.erase(0, seam.size() - (text.size() - 1));
   }
 }
 
