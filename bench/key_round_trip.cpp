@@ -8,13 +8,24 @@
 // - The last key, Enter on question 2: to the last byte, and to the connection's close
 //   when the door has ended.
 //
+// Every answer ends after 250 ms of silence (or the connection's close), which is not
+// counted: the figure is from the key's bytes written to the answer's last byte. A
+// lightbar answer that does not end with the bars redrawn ends the session as failed.
+//
 // Each is measured with a caller whose TCP stack acknowledges at once and with one that
 // delays its acknowledgements (TCP_QUICKACK off before every read, as many real clients
-// do), each over several sessions. Printed: median and 99th percentile.
+// do), each over many sessions, so that each percentile is taken over a few hundred keys
+// (by default 200 sessions of each caller: 400 lightbar keys, 400 display-file keys and
+// 200 last keys). The silence after each answer would make that take minutes one
+// session after another, so several sessions run at once (by default 16), each its own
+// door on its own BBS and connection; each door is idle but for its own keys, so that
+// answers rarely overlap. Printed: median and 99th percentile, and the count of keys.
 //
 // Target: a display-file key within ten times a lightbar key, under 2 ms median.
 //
-// Usage: bench_key_round_trip [path-to-norvel] [sessions] [presses-per-session]
+// Usage: bench_key_round_trip [path-to-norvel [sessions [presses-per-session [at-once]]]]
+//   (defaults: the norvel of this build, also for an empty path; 200 sessions of each
+//   caller; 2 lightbar presses a session; 16 sessions at a time)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -25,12 +36,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/door_fixture.h"
@@ -55,20 +69,6 @@ struct Caller {
     setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &off, sizeof off);
   }
 };
-
-// Reads until `text` has arrived; false on a timeout or a closed connection.
-bool ReadUntil(const Caller& c, std::string& got, const std::string& text, int timeout_ms) {
-  while (got.find(text) == std::string::npos) {
-    pollfd p{c.fd, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) <= 0) return false;
-    c.BeforeRead();
-    char buf[4096];
-    ssize_t n = read(c.fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    got.append(buf, static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // Reads until the door has been quiet for kQuietMs or has closed the connection; returns
 // when the last byte came, and sets `closed` to when the connection closed, if it did.
@@ -134,8 +134,10 @@ bool Session(const bench::fs::path& door, bool delays_acks, int presses, Figures
   for (int i = 0; ok && i < presses; ++i) {
     got.clear();
     auto start = Clock::now();
-    ok = Press(c, i % 2 == 0 ? "\x1b[B" : "\x1b[A") && ReadUntil(c, got, kMoveEnds, 2000);
-    if (ok) f.lightbar.push_back(Micros(Clock::now() - start));
+    ok = Press(c, i % 2 == 0 ? "\x1b[B" : "\x1b[A");
+    auto last = ReadAnswer(c, got, start);
+    ok = ok && got.size() >= kMoveEnds.size() && got.compare(got.size() - kMoveEnds.size(), kMoveEnds.size(), kMoveEnds) == 0;
+    if (ok) f.lightbar.push_back(Micros(last - start));
   }
   if (presses % 2 != 0 && ok) Press(c, "\x1b[A"), ReadAnswer(c, got, Clock::now());  // back on "next page"
   // Enter through the rules pages until question 1 comes, then once more for question 2.
@@ -185,14 +187,35 @@ void Print(const char* what, const std::vector<double>& us) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::fs::path door = argc > 1 ? bench::fs::path(argv[1]) : bench::DefaultDoor();
-  int sessions = argc > 2 ? std::stoi(argv[2]) : 5;
-  int presses = argc > 3 ? std::stoi(argv[3]) : 40;
-  std::printf("caller's key to the door's last byte of the answer, over loopback TCP, %d sessions each:\n", sessions);
+  bench::fs::path door = argc > 1 && *argv[1] != '\0' ? bench::fs::path(argv[1]) : bench::DefaultDoor();
+  const int sessions = argc > 2 ? std::max(1, std::stoi(argv[2])) : 200;
+  const int presses = argc > 3 ? std::max(0, std::stoi(argv[3])) : 2;
+  const int at_once = argc > 4 ? std::max(1, std::stoi(argv[4])) : 16;
+  // Sessions of both callers in turn, taken by the next free worker; each worker keeps
+  // its own figures, put together at the end.
+  std::atomic<int> next{0};
+  std::atomic<int> failed{0};
+  std::vector<std::array<Figures, 2>> figures(static_cast<std::size_t>(at_once));
+  std::vector<std::thread> workers;
+  for (auto& mine : figures) {
+    workers.emplace_back([&] {
+      for (int i; (i = next++) < 2 * sessions;) {
+        if (!Session(door, i % 2 == 1, presses, mine[static_cast<std::size_t>(i % 2)])) ++failed;
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  if (failed > 0) std::fprintf(stderr, "%d sessions did not reach their end\n", failed.load());
+  std::printf("caller's key to the door's last byte of the answer, over loopback TCP, %d sessions of each caller, %d at a time:\n",
+              sessions, at_once);
   for (bool delays : {false, true}) {
     Figures f;
-    for (int i = 0; i < sessions; ++i) {
-      if (!Session(door, delays, presses, f)) std::fprintf(stderr, "a session did not reach its end\n");
+    for (auto& mine : figures) {
+      const Figures& m = mine[delays ? 1 : 0];
+      f.lightbar.insert(f.lightbar.end(), m.lightbar.begin(), m.lightbar.end());
+      f.display.insert(f.display.end(), m.display.begin(), m.display.end());
+      f.end_last_byte.insert(f.end_last_byte.end(), m.end_last_byte.begin(), m.end_last_byte.end());
+      f.end_closed.insert(f.end_closed.end(), m.end_closed.begin(), m.end_closed.end());
     }
     std::printf(" caller that %s:\n", delays ? "delays its acknowledgements" : "acknowledges at once");
     Print("lightbar key (redrawn bars):", f.lightbar);
@@ -200,5 +223,5 @@ int main(int argc, char** argv) {
     Print("last key, to the door's last byte:", f.end_last_byte);
     Print("last key, to the door's hang-up:", f.end_closed);
   }
-  return 0;
+  return failed > 0 ? 1 : 0;
 }
