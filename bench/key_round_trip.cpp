@@ -16,16 +16,18 @@
 // delays its acknowledgements (TCP_QUICKACK off before every read, as many real clients
 // do), each over many sessions, so that each percentile is taken over a few hundred keys
 // (by default 200 sessions of each caller: 400 lightbar keys, 400 display-file keys and
-// 200 last keys). The silence after each answer would make that take minutes one
-// session after another, so several sessions run at once (by default 16), each its own
-// door on its own BBS and connection; each door is idle but for its own keys, so that
-// answers rarely overlap. Printed: median and 99th percentile, and the count of keys.
+// 200 last keys). The silence after each answer would make that take several minutes one
+// session after another, so a few sessions run at once (by default 8), each its own door
+// on its own BBS and connection; each door is idle but for its own keys, so that answers
+// seldom overlap. Processors kept busier by the others wake sooner, so that on a machine
+// that idles between keys the medians of one session at a time (at-once 1) can be
+// higher. Printed: median and 99th percentile, and the count of keys.
 //
 // Target: a display-file key within ten times a lightbar key, under 2 ms median.
 //
 // Usage: bench_key_round_trip [path-to-norvel [sessions [presses-per-session [at-once]]]]
 //   (defaults: the norvel of this build, also for an empty path; 200 sessions of each
-//   caller; 2 lightbar presses a session; 16 sessions at a time)
+//   caller; 2 lightbar presses a session; 8 sessions at a time)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -190,7 +192,7 @@ int main(int argc, char** argv) {
   bench::fs::path door = argc > 1 && *argv[1] != '\0' ? bench::fs::path(argv[1]) : bench::DefaultDoor();
   const int sessions = argc > 2 ? std::max(1, std::stoi(argv[2])) : 200;
   const int presses = argc > 3 ? std::max(0, std::stoi(argv[3])) : 2;
-  const int at_once = argc > 4 ? std::max(1, std::stoi(argv[4])) : 16;
+  const int at_once = argc > 4 ? std::max(1, std::stoi(argv[4])) : 8;
   // Sessions of both callers in turn, taken by the next free worker; each worker keeps
   // its own figures, put together at the end.
   std::atomic<int> next{0};
