@@ -115,6 +115,29 @@ int WriteLikeTheLine() {
   return 0;
 }
 
+// A display file written once and linked into each run's BBS as the introduction screen,
+// so that the runs do not write it again and again.
+class Screen {
+ public:
+  explicit Screen(const std::string& text)
+      : path_(kovi::testing::FreshPath("norvel-bench-screen-")), bytes_(text.size()) {
+    std::ofstream(path_, std::ios::binary) << text;
+  }
+  ~Screen() { bench::fs::remove(path_); }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void LinkAs(const bench::fs::path& name) const {
+    bench::fs::remove(name);
+    bench::fs::create_hard_link(path_, name);
+  }
+  double Bytes() const { return static_cast<double>(bytes_); }
+
+ private:
+  bench::fs::path path_;
+  std::size_t bytes_;
+};
+
 struct Run {
   double wall_ms = 0;  // spawn to the file's last byte
   double cpu_ms = 0;   // user and system of the ended process
@@ -162,12 +185,12 @@ struct Sender {
   std::vector<std::string> env;
 };
 
-Run ShowOnce(const Sender& sender, const std::string& screen, std::vector<std::string> wrapper = {}) {
+Run ShowOnce(const Sender& sender, const Screen& screen, std::vector<std::string> wrapper = {}) {
   Run run;
   const auto [server, port] = bench::ListenOnLoopback();
 
   bench::DoorFixture bbs(sender.program, 38400);
-  std::ofstream(bbs.DoorDir() / "norvel.ans", std::ios::binary | std::ios::trunc) << screen;
+  screen.LinkAs(bbs.DoorDir() / "norvel.ans");
   std::vector<std::string> env = sender.env;
   env.push_back("KOVI_CONSOLE=none");
   env.push_back("KOVI_LINE=tcp:127.0.0.1:" + std::to_string(port));
@@ -187,7 +210,11 @@ Run ShowOnce(const Sender& sender, const std::string& screen, std::vector<std::s
   int status = 0;
   rusage usage{};
   for (int waited = 0; wait4(pid, &status, WNOHANG, &usage) == 0; ++waited) {
-    if (waited == 5000) kill(pid, SIGTERM);
+    if (waited == 5000) {
+      std::fprintf(stderr, "%s did not end on the caller's hang-up\n", sender.name.c_str());
+      run.ok = false;
+      kill(pid, SIGTERM);
+    }
     usleep(1000);
   }
   auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
@@ -204,8 +231,8 @@ double Median(std::vector<double> v) {
 struct Runs {
   std::vector<double> wall, wall_base, cpu, cpu_base;
 
-  bool Add(const Sender& sender, const std::string& file) {
-    Run base = ShowOnce(sender, kLastLine);
+  bool Add(const Sender& sender, const Screen& last_line, const Screen& file) {
+    Run base = ShowOnce(sender, last_line);
     Run full = ShowOnce(sender, file);
     if (!base.ok || !full.ok) {
       std::fprintf(stderr, "%s did not send the display file\n", sender.name.c_str());
@@ -236,17 +263,17 @@ bool HasStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
 // System calls a KiB of the file, from strace's count over a run of the file less one of
 // the last line alone.
-void PrintSystemCalls(const Sender& sender, const std::string& file) {
+void PrintSystemCalls(const Sender& sender, const Screen& last_line, const Screen& file) {
   const std::string summary =
       (bench::fs::temp_directory_path() / ("norvel-bench-strace-" + std::to_string(getpid()))).string();
   const std::vector<std::string> strace = {"strace", "-f", "-c", "-o", summary};
-  ShowOnce(sender, kLastLine, strace);
+  ShowOnce(sender, last_line, strace);
   const long long base_calls = SummaryCalls(summary);
   ShowOnce(sender, file, strace);
   const long long calls = SummaryCalls(summary);
   bench::fs::remove(summary);
   std::printf("  %-34s %6.3f system calls per KiB (%lld in all, %lld for the last line alone)\n",
-              (sender.name + ":").c_str(), static_cast<double>(calls - base_calls) * 1024 / static_cast<double>(file.size()),
+              (sender.name + ":").c_str(), static_cast<double>(calls - base_calls) * 1024 / file.Bytes(),
               calls, base_calls);
 }
 
@@ -265,13 +292,15 @@ int main(int argc, char** argv) {
 
   std::printf("doors: %s (hot keys \" \") and %s (no hot keys); the limit: %s as a plain writer\n",
               norvel.program.c_str(), plain.program.c_str(), self.c_str());
+  const Screen last_line(kLastLine);
   for (int mib : sizes_mib) {
-    const std::string file = AnsiScreen(static_cast<std::size_t>(mib) << 20);
-    const double bytes = static_cast<double>(file.size());
+    const Screen file(AnsiScreen(static_cast<std::size_t>(mib) << 20));
+    const double bytes = file.Bytes();
     Runs with_keys, without_keys, line;
     bool ok = true;
     for (int i = 0; ok && i < runs; ++i) {
-      ok = line.Add(limit, file) && with_keys.Add(norvel, file) && line.Add(limit, file) && without_keys.Add(plain, file);
+      ok = line.Add(limit, last_line, file) && with_keys.Add(norvel, last_line, file) &&
+           line.Add(limit, last_line, file) && without_keys.Add(plain, last_line, file);
     }
     if (!ok) return 1;
     std::printf("\na %.0f KiB ANSI display file to a loopback TCP caller, median of %d runs (%d of the limit):\n",
@@ -284,8 +313,8 @@ int main(int argc, char** argv) {
       std::printf("  system calls: strace is not installed\n");
       continue;
     }
-    PrintSystemCalls(norvel, file);
-    PrintSystemCalls(plain, file);
+    PrintSystemCalls(norvel, last_line, file);
+    PrintSystemCalls(plain, last_line, file);
   }
   return 0;
 }
