@@ -13,9 +13,11 @@
 //   same file and writes it to the same kind of socket 64 KiB at a time.
 //
 // For each, printed: the wall time from just before posix_spawn to the caller's reading
-// the file's last byte; the processor time a byte of the file (user and system of the
-// ended process, less a run whose screen is the file's last line alone); and door/limit,
-// each door's figure over the limit's of the same runs. The runs go in turn (limit, a
+// the file's last byte (and that of a run whose screen is the file's last line alone);
+// the file's rate beyond the start-up (its bytes over the difference of the two); the
+// processor time a byte of the file (user and system of the ended process, less that of
+// the run of the last line alone); and door/limit, each door's wall and processor time
+// over the limit's of the same runs. The runs go in turn (limit, a
 // door, limit, the other door, and so again), the medians are taken over them. Then each
 // door's system calls per KiB of the file (all of them, counted by strace in one more
 // pair of runs of each door, when strace is there).
@@ -41,7 +43,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
