@@ -59,14 +59,8 @@ bool StartsWithCentreCode(std::string_view piece) {
   return piece.size() >= 3 && piece[0] == kBackQuote && UpCaseChar(piece[1]) == 'C' && piece[2] == ':';
 }
 
-// With hot keys set, a character first looks for a key; the look is left out when no
-// key waits and the platform has seen nothing come since the last one.
-bool PollDue() {
-  const DoorState& d = Door();
-  return !d.LocalKeys.empty() || !d.RemoteKeys.empty() || Host().MayHaveNews();
-}
-
 // A hot key stops all further output: the set is marked with a leading character 0.
+// The look for a key comes when `poll_due` (PollDue) says one can find something.
 // Returns false when output has been stopped and the character is to be dropped.
 bool PassesHotKeys(bool poll_due) {
   ShortString& hot = Door().HotKeys;
@@ -132,7 +126,7 @@ void SendRun(std::string_view run) {
   AnsiLocalText(run);
 }
 
-// While hot keys are watched, a look for news comes before each run and before each
+// While hot keys are watched, a look for news (PollDue) comes before each run and before each
 // character that a stage acts on. Nothing that the run's characters do can bring news
 // (none of them reaches a stage that acts), so one look stands for the whole run: with
 // nothing new a piece goes out as one run, and news that comes while it is being drawn
@@ -160,7 +154,7 @@ void ProcessPiece(std::string_view piece) {
     at += run;
     if (at < text.size()) ProcessChar(text[at++], false);
   }
-  PollInput();
+  PollInputWhenDue();
 }
 
 }  // namespace
