@@ -10,6 +10,7 @@
 #include "kit/output/avatar_filter.h"
 #include "kit/output/display_codes.h"
 #include "kit/output/output_channel.h"
+#include "kit/output/plain_run.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
 #include "kit/util/text.h"
@@ -77,16 +78,6 @@ bool PassesHotKeys(bool poll_due) {
   return true;
 }
 
-// The bytes that some stage before the caller acts on even while none collects anything:
-// the starts of AVATAR commands, the back-quote and the acting control characters.
-constexpr std::array<bool, 256> kActedOn = [] {
-  std::array<bool, 256> acted{};
-  for (unsigned c = 0; c < acted.size(); ++c) {
-    acted[c] = StartsAvatarCommand(static_cast<std::uint8_t>(c)) || InterpreterActsOn(static_cast<char>(c));
-  }
-  return acted;
-}();
-
 bool StagesIdle() { return AvatarIdle() && InterpreterIdle(); }
 
 // A character that no stage before the caller acts on goes to the caller and the local
@@ -110,10 +101,7 @@ void ProcessChar(char ch, bool poll_due) {
 // changes what the stages collect, so their state is asked once for the whole run, and
 // the run is sent at once, then drawn.
 std::size_t StraightRun(std::string_view text) {
-  if (!StagesIdle()) return 0;
-  std::size_t n = 0;
-  while (n < text.size() && !kActedOn[static_cast<std::uint8_t>(text[n])]) ++n;
-  return n;
+  return StagesIdle() ? PlainRunLength(text) : 0;
 }
 
 bool HotKeysWatched() {
