@@ -114,7 +114,7 @@ void SendRun(std::string_view run) {
   AnsiLocalText(run);
 }
 
-// While hot keys are watched, a look for news (PollDue) comes before each run and before each
+// While hot keys are watched, a look for news (PollDue) comes before each run and each
 // character that a stage acts on. Nothing that the run's characters do can bring news
 // (none of them reaches a stage that acts), so one look stands for the whole run: with
 // nothing new a piece goes out as one run, and news that comes while it is being drawn
