@@ -80,7 +80,7 @@ bool AnswerMore(Display& d) {
 bool SendFile(Display& d) {
   for (;;) {
     if (d.at_end && BufferEmpty(d)) return true;
-    if (!d.hot_keys.empty() && HotKeyPressed()) return true;
+    if (!d.hot_keys.empty() && HotKeyPressedWhenDue()) return true;
     if (BufferEmpty(d)) Fill(d);
     if (!d.paging) {
       Send(d, d.end - d.begin);

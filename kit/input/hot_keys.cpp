@@ -10,18 +10,12 @@ namespace {
 
 constexpr char kStopped = '\0';
 
-}  // namespace
-
-void SetHotKeys(std::string_view set) {
-  Door().HotKeys = ShortString(set);
-  if (!Door().LocalMode) DrainOutput();
-}
-
-bool HotKeyPressed() {
+// The test of HotKeyPressed with the poll given.
+bool HotKeyAfterPoll(bool (*poll)()) {
   const ShortString& hot = Door().HotKeys;
-  if (hot.empty()) return PollInput();
+  if (hot.empty()) return poll();
   if (hot[0] == kStopped) return true;
-  if (!PollInput()) return false;
+  if (!poll()) return false;
   std::uint8_t key = GetKey();
   if (key == 0) {
     GetKey();  // the scan code: an extended key never stops a display
@@ -31,6 +25,17 @@ bool HotKeyPressed() {
   PutKeyBack(static_cast<char>(key));
   return true;
 }
+
+}  // namespace
+
+void SetHotKeys(std::string_view set) {
+  Door().HotKeys = ShortString(set);
+  if (!Door().LocalMode) DrainOutput();
+}
+
+bool HotKeyPressed() { return HotKeyAfterPoll(PollInput); }
+
+bool HotKeyPressedWhenDue() { return HotKeyAfterPoll(PollInputWhenDue); }
 
 std::uint8_t TakeHotKey() {
   while (!HotKeyPressed()) GiveTimeSlice();

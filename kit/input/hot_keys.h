@@ -5,3 +5,11 @@
 #pragma once
 
 #include "kovi/input.h"  // SetHotKeys, HotKeyPressed, TakeHotKey, FlushInput, PutKeyBack
+
+namespace kovi {
+
+// HotKeyPressed between the pieces of a display: the poll is left out when none is due,
+// as PollInputWhenDue leaves it out.
+bool HotKeyPressedWhenDue();
+
+}  // namespace kovi

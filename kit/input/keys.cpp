@@ -89,6 +89,18 @@ bool PollInput() {
   return waiting;
 }
 
+bool PollDue() {
+  const DoorState& d = Door();
+  return !d.LocalKeys.empty() || !d.RemoteKeys.empty() || Host().MayHaveNews();
+}
+
+bool PollInputWhenDue() {
+  StopAgainIfStopped();
+  const DoorState& d = Door();
+  if (d.SessionOpen && !d.SessionEnding && !PollDue()) return false;
+  return PollInput();
+}
+
 std::uint8_t GetKey() {
   StopAgainIfStopped();
   DoorState& d = Door();

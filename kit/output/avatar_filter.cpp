@@ -77,6 +77,14 @@ constexpr FormIndex kFormIndex = MakeFormIndex();
 
 bool StartsCommand(char ch) { return kFormIndex.leads[static_cast<std::uint8_t>(ch)]; }
 
+// The leads the header names are exactly those of the forms.
+static_assert([] {
+  for (unsigned c = 0; c < 256; ++c) {
+    if (kFormIndex.leads[c] != StartsAvatarCommand(static_cast<std::uint8_t>(c))) return false;
+  }
+  return true;
+}());
+
 // The form the collected bytes belong to; nothing while a Ctrl-V still waits for its
 // command byte, or when that byte names no command.
 const AvatarForm* FormOf(const ShortString& bytes) {
@@ -109,7 +117,7 @@ ShortString Release() { return std::exchange(Door().AvatarBuffer, ShortString{})
 
 }  // namespace
 
-bool AvatarPassesOn(char ch) { return !StartsCommand(ch) && Door().AvatarBuffer.empty(); }
+bool AvatarIdle() { return Door().AvatarBuffer.empty(); }
 
 ShortString AvatarFilter(char ch) {
   ShortString& buffer = Door().AvatarBuffer;

@@ -2,6 +2,8 @@
 // carried out on the local console and passed to the caller.
 #pragma once
 
+#include <cstdint>
+
 #include "kit/util/short_string.h"
 
 namespace kovi {
@@ -11,8 +13,11 @@ namespace kovi {
 // AVATAR command.
 ShortString AvatarFilter(char ch);
 
-// True when AvatarFilter would hand the character on unchanged and keep no state: no
-// command is being collected and the character starts none.
-bool AvatarPassesOn(char ch);
+// The bytes that start a command: form feed, Ctrl-V and Ctrl-Y.
+constexpr bool StartsAvatarCommand(std::uint8_t c) { return c == 0x0C || c == 0x16 || c == 0x19; }
+
+// True while no command is being collected: AvatarFilter then hands on unchanged, and
+// keeps no state for, every character that starts none.
+bool AvatarIdle();
 
 }  // namespace kovi

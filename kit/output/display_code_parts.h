@@ -20,10 +20,9 @@ ShortString CollectFileName(char ch);
 ShortString CollectCommand(char ch);
 ShortString CollectColour(char ch);
 ShortString CollectTextNumber(char ch);
-// A control character's action; any other character comes back unchanged.
+// A control character's action (for those IsActingControl names); any other character
+// comes back unchanged.
 ShortString ControlChar(char ch);
-// True for the control characters that ControlChar acts on.
-bool IsActingControl(char ch);
 
 // macros_system.cpp and macros_user.cpp: the value of Ctrl-K or Ctrl-F followed by c.
 ShortString SystemMacro(char c);

@@ -53,11 +53,10 @@ ShortString CollectCode(char ch) {
 
 }  // namespace
 
-bool InterpreterPassesOn(char ch) {
+bool InterpreterIdle() {
   const DoorState& d = Door();
-  return ch != kBackQuote && !IsActingControl(ch) && d.CodeBuffer.empty() && d.FileNameBuffer.empty() &&
-         d.CommandBuffer.empty() && d.ColorBuffer.empty() && d.TextNoBuffer.empty() && !d.SysMacroPending &&
-         !d.UserMacroPending;
+  return d.CodeBuffer.empty() && d.FileNameBuffer.empty() && d.CommandBuffer.empty() && d.ColorBuffer.empty() &&
+         d.TextNoBuffer.empty() && !d.SysMacroPending && !d.UserMacroPending;
 }
 
 ShortString InterpretChar(char ch) {

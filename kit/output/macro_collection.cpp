@@ -9,6 +9,7 @@
 #include "kit/files/lang_text.h"
 #include "kit/input/keys.h"
 #include "kit/output/display_code_parts.h"
+#include "kit/output/display_codes.h"
 #include "kit/output/output_channel.h"
 #include "kit/output/screen_save.h"
 #include "kit/session/config_ra.h"
@@ -74,6 +75,13 @@ constexpr ControlAction kControls[] = {
     {'\x1A', Nothing},           // Ctrl-Z
 };
 
+// The characters IsActingControl names are exactly those with an action here.
+static_assert([] {
+  std::uint32_t bits = 0;
+  for (const ControlAction& control : kControls) bits |= 1u << static_cast<std::uint8_t>(control.ch);
+  return bits == kActingControls;
+}());
+
 }  // namespace
 
 ShortString CollectFileName(char ch) {
@@ -123,17 +131,6 @@ ShortString ControlChar(char ch) {
     }
   }
   return ShortString(std::string_view(&ch, 1));
-}
-
-bool IsActingControl(char ch) {
-  // One bit for each of the 32 control characters that has an action.
-  constexpr std::uint32_t kActing = [] {
-    std::uint32_t bits = 0;
-    for (const ControlAction& control : kControls) bits |= 1u << static_cast<std::uint8_t>(control.ch);
-    return bits;
-  }();
-  const auto c = static_cast<std::uint8_t>(ch);
-  return c < 0x20 && (kActing >> c & 1u) != 0;
 }
 
 }  // namespace kovi

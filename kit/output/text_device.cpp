@@ -10,6 +10,7 @@
 #include "kit/output/avatar_filter.h"
 #include "kit/output/display_codes.h"
 #include "kit/output/output_channel.h"
+#include "kit/output/plain_run.h"
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
 #include "kit/util/text.h"
@@ -59,14 +60,8 @@ bool StartsWithCentreCode(std::string_view piece) {
   return piece.size() >= 3 && piece[0] == kBackQuote && UpCaseChar(piece[1]) == 'C' && piece[2] == ':';
 }
 
-// With hot keys set, every character first looks for a key; the look is left out when
-// no key waits and the platform has seen nothing come since the last one.
-bool PollDue() {
-  const DoorState& d = Door();
-  return !d.LocalKeys.empty() || !d.RemoteKeys.empty() || Host().MayHaveNews();
-}
-
 // A hot key stops all further output: the set is marked with a leading character 0.
+// The look for a key comes when `poll_due` (PollDue) says one can find something.
 // Returns false when output has been stopped and the character is to be dropped.
 bool PassesHotKeys(bool poll_due) {
   ShortString& hot = Door().HotKeys;
@@ -83,9 +78,11 @@ bool PassesHotKeys(bool poll_due) {
   return true;
 }
 
+bool StagesIdle() { return AvatarIdle() && InterpreterIdle(); }
+
 // A character that no stage before the caller acts on goes to the caller and the local
 // screen as it is.
-bool GoesStraightThrough(char ch) { return AvatarPassesOn(ch) && InterpreterPassesOn(ch); }
+bool GoesStraightThrough(char ch) { return !kActedOn[static_cast<std::uint8_t>(ch)] && StagesIdle(); }
 
 void ProcessChar(char ch, bool poll_due) {
   if (!PassesHotKeys(poll_due)) return;
@@ -101,22 +98,10 @@ void ProcessChar(char ch, bool poll_due) {
 }
 
 // The characters at the start of the text that go straight through. None of them
-// changes what the stages collect, so the run is sent at once, then drawn.
+// changes what the stages collect, so their state is asked once for the whole run, and
+// the run is sent at once, then drawn.
 std::size_t StraightRun(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && GoesStraightThrough(text[n])) ++n;
-  return n;
-}
-
-// The same while hot keys are watched: the run ends before a character that needs a
-// look for a key first (`poll_due` then says so, asked once for that character) or that
-// a stage acts on.
-std::size_t QuietRun(std::string_view text, bool& poll_due) {
-  for (std::size_t n = 0; n < text.size(); ++n) {
-    poll_due = PollDue();
-    if (poll_due || !GoesStraightThrough(text[n])) return n;
-  }
-  return text.size();
+  return StagesIdle() ? PlainRunLength(text) : 0;
 }
 
 bool HotKeysWatched() {
@@ -129,6 +114,11 @@ void SendRun(std::string_view run) {
   AnsiLocalText(run);
 }
 
+// While hot keys are watched, a look for news (PollDue) comes before each run and each
+// character that a stage acts on. Nothing that the run's characters do can bring news
+// (none of them reaches a stage that acts), so one look stands for the whole run: with
+// nothing new a piece goes out as one run, and news that comes while it is being drawn
+// is found before the next run.
 void ProcessPiece(std::string_view piece) {
   // The piece is this call's own: writes made by the stages below are nested calls with
   // pieces of their own.
@@ -137,25 +127,22 @@ void ProcessPiece(std::string_view piece) {
   const std::string_view text(own.data(), piece.size());
   if (StartsWithCentreCode(text)) Centre(text);
   for (std::size_t at = 0; at < text.size();) {
-    if (Door().HotKeys.empty()) {
-      const std::size_t run = StraightRun(text.substr(at));
-      if (run == 0) {
-        ProcessChar(text[at++], false);
+    if (!Door().HotKeys.empty()) {
+      if (!HotKeysWatched()) {
+        ProcessChar(text[at++], false);  // output has stopped: the character is dropped
         continue;
       }
-      SendRun(text.substr(at, run));
-      at += run;
-    } else if (!HotKeysWatched()) {
-      ProcessChar(text[at++], false);  // output has stopped: the character is dropped
-    } else {
-      bool poll_due = true;
-      const std::size_t run = QuietRun(text.substr(at), poll_due);
-      if (run > 0) SendRun(text.substr(at, run));
-      at += run;
-      if (at < text.size()) ProcessChar(text[at++], poll_due);
+      if (PollDue()) {
+        ProcessChar(text[at++], true);
+        continue;
+      }
     }
+    const std::size_t run = StraightRun(text.substr(at));
+    if (run > 0) SendRun(text.substr(at, run));
+    at += run;
+    if (at < text.size()) ProcessChar(text[at++], false);
   }
-  PollInput();
+  PollInputWhenDue();
 }
 
 }  // namespace

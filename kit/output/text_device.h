@@ -17,8 +17,9 @@ inline constexpr std::size_t kDevicePiece = 128;
 void InstallDoorDevice();
 // Puts the console streams back.
 void RemoveDoorDevice();
-// Processes one write statement: each piece of 128 characters, then one input poll. An
-// empty write is the flush alone, with its poll. Re-entrant: the pipeline's stages may
+// Processes one write statement: each piece of 128 characters, then one input poll (left
+// out when nothing can have come since the last one). An empty write is the flush alone,
+// with its poll. Re-entrant: the pipeline's stages may
 // write themselves, and each nested write is processed completely before the outer one
 // goes on.
 void DeviceWrite(std::string_view text);

@@ -21,6 +21,7 @@ namespace {
 
 using paged_display::display;
 using paged_display::display_result;
+using paged_display::KeyAction;
 using paged_display::Lines;
 using paged_display::PagedSession;
 using paged_display::Sim;
@@ -79,6 +80,41 @@ TEST(DisplayHotKeys, AHotKeyTypedAtThePromptStopsTheNextPage) {
   EXPECT_NE(p.s.CallerGot().find(Lines(4, 4)), std::string::npos);
   EXPECT_EQ(p.s.CallerGot().find(Lines(5, 5)), std::string::npos);
 }
+
+// ---- A hot key typed while a long display goes out.
+
+struct TypedDuringCase {
+  const char* title;
+  KeyAction keys;
+  friend void PrintTo(const TypedDuringCase& c, std::ostream* os) { *os << c.title; }
+};
+
+class HotKeyTypedDuringTheDisplay : public ::testing::TestWithParam<TypedDuringCase> {};
+
+// The keys come during a pause (Ctrl-W) in the middle of a piece, many pieces into the
+// file: the key outside the set is lost, the hot key stops the output after the
+// character that follows the pause, and what the driver still held of the display is
+// dropped. The caller's bytes and the local screen stop at the same place, whichever side
+// typed.
+TEST_P(HotKeyTypedDuringTheDisplay, StopsTheOutputAfterTheNextCharacter) {
+  const std::string lines = Lines(1, 400);
+  constexpr std::size_t kPauseAt = 10 * 128 + 50;
+  const std::string file = lines.substr(0, kPauseAt) + "\x17" + lines.substr(kPauseAt);
+  PagedSession p(file, 24, {GetParam().keys});
+  EXPECT_EQ(p.Show({"sS", false}), 's');
+  const std::string got = p.s.CallerGot();
+  const std::size_t start = got.find("Line 101");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(got.substr(start), lines.substr(0, kPauseAt + 2));
+  // The first key after the pause is taken (and lost) before "L", the hot key before "i".
+  EXPECT_EQ(Sim().Console().RowText(22).substr(0, 9), "Line 233 ");
+  EXPECT_EQ(Sim().Console().RowText(23).substr(0, 3), "Li ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, HotKeyTypedDuringTheDisplay,
+                         ::testing::Values(TypedDuringCase{"AtTheLocalKeyboard", {"xs", false}},
+                                           TypedDuringCase{"ByTheCaller", {"xs", true}}),
+                         [](const auto& p) { return std::string(p.param.title); });
 
 }  // namespace
 }  // namespace kovi

@@ -127,5 +127,28 @@ TEST(TextDevice, HotKeyStopsOutputAfterTheCurrentCharacterAndIsReadAgain) {
   EXPECT_EQ(read_after, 's');
 }
 
+// Nothing waits during the write, yet the poll after each piece looks at the line: the
+// carrier lost before a long write ends the session after its first piece, which the
+// local screen still shows.
+TEST(TextDevice, ACarrierLostDuringALongWriteIsNoticedAfterThePiece) {
+  DoorSession s;
+  s.RemoteCaller();
+  s.Install();
+  static DoorSession* session;
+  static bool written;
+  session = &s;
+  written = false;
+  s.Run([] {
+    Opened();
+    session->Sim().Line().SetCarrier(false);
+    DoorWrite(std::string(3 * kDevicePiece, 'x'));
+    written = true;
+  });
+  EXPECT_FALSE(written);
+  EXPECT_NE(s.LogText().find("Carrier lost."), std::string::npos) << s.LogText();
+  EXPECT_EQ(s.Sim().Console().RowText(5), std::string(80, 'x'));
+  EXPECT_EQ(s.Sim().Console().RowText(6).substr(0, 49), std::string(48, 'x') + " ");
+}
+
 }  // namespace
 }  // namespace kovi
