@@ -51,7 +51,20 @@ std::optional<std::string> FindIgnoringCase(const std::string& directory, std::s
 std::string MatchOnDisk(const std::vector<std::string>& components) {
   std::string matched;
   bool on_disk = true;  // every component so far exists, so the next may be looked up
-  for (const std::string& component : components) {
+  // The usual case is a file whose folder is spelled as on disk: when the folder exists
+  // as given, so does every folder above it (its path passes through them), and the walk
+  // starts at the last component instead of looking at each folder on the way.
+  std::size_t first = 0;
+  if (components.size() > 1) {
+    std::string folder;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) folder += "/" + components[i];
+    if (EntryExists(folder)) {
+      matched = std::move(folder);
+      first = components.size() - 1;
+    }
+  }
+  for (std::size_t i = first; i < components.size(); ++i) {
+    const std::string& component = components[i];
     const std::string parent = matched.empty() ? std::string("/") : matched;
     std::string exact = matched + "/" + component;
     if (on_disk && !EntryExists(exact)) {
