@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/inline_text.h"
+
 namespace kovi {
 
+// The texts are kept in the table itself, which so holds no pointer and is not written
+// when the program starts.
 struct LangDefault {
   std::uint16_t number;
-  std::string_view text;
+  platform::InlineText<80> text;
 };
 
 inline constexpr std::size_t kLangDefaultCount = 87;

@@ -1,10 +1,18 @@
 #include "kit/session/door_state.h"
 
+#include <memory>
+
 namespace kovi {
 
+// The record is made afresh where it lies: a fresh record built beside it and moved in
+// would take as much stack as the record is large (some 19 KiB), and those pages stay
+// with the process to its end. Its fields' constructors allocate nothing; were one ever
+// to throw, the program ends there rather than run on a record that is not there.
 void ResetDoorState(platform::Platform& host) {
-  Door() = DoorState{};
-  Door().Host = &host;
+  DoorState& state = Door();
+  std::destroy_at(&state);
+  [&state]() noexcept { std::construct_at(&state); }();
+  state.Host = &host;
 }
 
 }  // namespace kovi

@@ -91,7 +91,7 @@ void UnhandledFailure(std::string_view what, SourcePlace where) {
 }
 
 void OutOfMemoryFailure(std::string_view what, SourcePlace where) {
-  Door().MemoryReserve.reset();
+  Door().MemoryReserve.Release();
   if (StoppedBefore()) Halt(0);  // the first stop stands; nothing more is noted
   // Should even the memory given back not do, the failure still ends the program with
   // its code: only its line is lost.

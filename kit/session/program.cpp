@@ -53,7 +53,7 @@ int RunKitProgram(platform::Platform& host, DoorMain door) {
   ResetDoorState(host);
   Guarded([&] {
     // Set aside, not touched: it costs no memory until it is given back.
-    Door().MemoryReserve = std::make_unique_for_overwrite<std::byte[]>(kMemoryReserveBytes);
+    Door().MemoryReserve = MemoryReserve(kMemoryReserveBytes);
     DetectVideo();
     KitInit();
     door();

@@ -11,6 +11,7 @@
 #include "kit/session/config_ra.h"
 #include "kit/session/drop_formats.h"
 #include "kit/session/exit_info.h"
+#include "kit/session/memory_reserve.h"
 #include "kit/session/useron_bbs.h"
 #include "kit/util/short_string.h"
 
@@ -66,7 +67,7 @@ struct SessionFields {
   std::string FailureText;
   // Memory set aside at the start and given back when an allocation fails, so that the
   // report of it and the session end that hands the caller back find memory.
-  std::unique_ptr<std::byte[]> MemoryReserve;
+  kovi::MemoryReserve MemoryReserve;
   bool SessionEndInstalled = false;  // KitInit has run: every end goes through SessionEnd
   bool SessionEnding = false;  // the session end runs: nothing may stop the program again
   int SessionEndRuns = 0;

@@ -107,7 +107,9 @@ OpenResult Opened(FileCalls& calls, int fd, const std::string& native_path, Open
     return Failed(DosError::AccessDenied);
   }
   // A regular file never blocks; the flag goes only so that no later use depends on it.
-  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // F_SETFL sets every flag it can change at once, and of those the open set only
+  // O_NONBLOCK and, for an append, O_APPEND: the rest need not be asked for first.
+  ::fcntl(fd, F_SETFL, how.append ? O_APPEND : 0);
   if (const DosError locked = TakeSharingLock(calls, fd, how.lock); locked != DosError::None) {
     return Failed(locked);
   }

@@ -44,6 +44,10 @@ class LineDriver final : public SerialDriver {
     int wake_fd = -1;          // readable when the program has a signal to act on
     int stall_ms = 60'000;     // output making no progress this long: the caller is gone
     int look_interval_ms = 1;  // status requests look at the line at most this often
+    // The transmit buffer, one page. Its pages stay with the process once a long display
+    // has filled it. On loopback TCP a write of 4 KiB costs the writer some 0.8 ns a byte
+    // and one of 8 KiB some 0.6, larger ones hardly less: 0.2 ns a byte would cost a page
+    // more of every node, and the node's memory is the tighter of the two aims.
     std::size_t buffer_size = 4096;
     std::function<void(std::string_view)> report;  // why the line cannot be opened
   };

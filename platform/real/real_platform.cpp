@@ -128,7 +128,10 @@ void RealPlatform::EndProcess(int exit_code) {
 }
 
 void RealPlatform::Present() {
-  if (terminal_ && !terminal_->Suspended()) renderer_.Present(STDOUT_FILENO, grid_, !cursor_hidden_);
+  if (terminal_ && !terminal_->Suspended()) {
+    if (!renderer_) renderer_ = std::make_unique<TerminalRenderer>();
+    renderer_->Present(STDOUT_FILENO, grid_, !cursor_hidden_);
+  }
   if (server_) server_->Present(grid_, !cursor_hidden_, grid_.TakeBells());
 }
 

@@ -132,7 +132,9 @@ class RealPlatform : public Platform {
   DiagnosticLines diagnostic_lines_;
   std::string held_diagnostics_;
   static constexpr std::size_t kHeldDiagnosticsLimit = 64 * 1024;
-  TerminalRenderer renderer_;
+  // Made when the console is first drawn in a terminal: its copy of the screen is a page
+  // of memory a door without one never needs.
+  std::unique_ptr<TerminalRenderer> renderer_;
   TerminalKeyDecoder decoder_;
   LocalClock clock_;
   int key_fd_ = -1;  // the terminal keys come from; -1 when no key can arrive

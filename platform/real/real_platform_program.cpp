@@ -94,7 +94,7 @@ ExecResult RealPlatform::Execute(std::string_view program, std::string_view para
   if (line_) line_->AfterProgram();
   if (terminal_) {
     terminal_->Resume();
-    renderer_.Invalidate();  // the program drew on the terminal: draw everything again
+    if (renderer_) renderer_->Invalidate();  // the program drew on the terminal: draw everything again
   }
   Present();
   return result;

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/inline_text.h"
+
 namespace platform {
 
+// The bytes are kept in the table itself, which so holds no pointer and is not written
+// when the program starts.
 struct KeySequence {
-  std::string_view bytes;
+  InlineText<8> bytes;
   std::uint8_t scan;
 };
 

@@ -22,10 +22,11 @@ struct Match {
 Match LookUp(std::string_view input) {
   Match m;
   for (const KeySequence& k : kKeySequences) {
-    if (input.size() < k.bytes.size()) {
-      if (k.bytes.starts_with(input)) m.longer_possible = true;
-    } else if (input.starts_with(k.bytes) && k.bytes.size() > m.length) {
-      m.length = k.bytes.size();
+    const std::string_view bytes = k.bytes;
+    if (input.size() < bytes.size()) {
+      if (bytes.starts_with(input)) m.longer_possible = true;
+    } else if (input.starts_with(bytes) && bytes.size() > m.length) {
+      m.length = bytes.size();
       m.scan = k.scan;
     }
   }

@@ -127,6 +127,20 @@ const ResolveCase kResolveCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ResolveTable, ::testing::ValuesIn(kResolveCases),
                          kovi::testing::NumberedCaseName());
 
+// A large directory is read a part at a time: every part is searched, and of variants in
+// different parts the smallest name is still taken.
+TEST(Resolve, SearchesAWholeLargeDirectory) {
+  const TempDir dir;
+  for (int i = 0; i < 400; ++i) dir.WriteFile("RA/FILE" + std::to_string(1000 + i) + ".DAT", "x");
+  dir.WriteFile("RA/Last.Ra", "x");
+  dir.WriteFile("RA/LAST.RA", "x");
+  const HostFileSystem files(dir.str(), EnvOf({{"KOVI_DRIVE_C", dir.str()}}));
+  EXPECT_EQ(files.Resolve("C:\\ra\\last.ra"), dir.Sub("RA/LAST.RA"));
+  EXPECT_EQ(files.Resolve("C:\\ra\\file1399.dat"), dir.Sub("RA/FILE1399.DAT"));
+  EXPECT_EQ(files.Resolve("C:\\ra\\file1000.dat"), dir.Sub("RA/FILE1000.DAT"));
+  EXPECT_EQ(files.Resolve("C:\\ra\\file1400.dat"), dir.Sub("RA/file1400.dat"));
+}
+
 TEST(Resolve, UnmappedDriveIsNothing) {
   const HostFileSystem files("/tmp", EnvOf({}));
   EXPECT_EQ(files.Resolve("Q:\\x"), std::nullopt);

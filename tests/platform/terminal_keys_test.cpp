@@ -106,8 +106,8 @@ TEST(TerminalKeyDecoder, KeepsALoneEscapePendingUntilTheTimeout) {
 TEST(TerminalKeyTable, NamesEachSequenceOnce) {
   std::set<std::string_view> seen;
   for (const auto& k : platform::kKeySequences) {
-    EXPECT_TRUE(seen.insert(k.bytes).second) << "twice: " << k.bytes.substr(1);
-    EXPECT_EQ(k.bytes.front(), '\x1b');
+    EXPECT_TRUE(seen.insert(k.bytes.View()).second) << "twice: " << k.bytes.View().substr(1);
+    EXPECT_EQ(k.bytes.View().front(), '\x1b');
   }
 }
 
