@@ -52,10 +52,22 @@ SimPlatform::SimPlatform(std::string current_dir)
   SetDateTime({1996, 3, 5, 2, 10, 0, 0, 0});
 }
 
+SimPlatform::SimPlatform(std::string current_dir, MemoryDisk& disk) : SimPlatform(current_dir) {
+  memory_files_.emplace(disk, std::move(current_dir), [this](std::string_view name) { return GetEnv(name); });
+}
+
 SimPlatform::~SimPlatform() = default;
 
-void SimPlatform::SetEnv(std::string name, std::string value) { env_[std::move(name)] = std::move(value); }
-void SimPlatform::UnsetEnv(const std::string& name) { env_.erase(name); }
+void SimPlatform::SetEnv(std::string name, std::string value) {
+  env_[std::move(name)] = std::move(value);
+  if (memory_files_) memory_files_->ForgetLookups();
+}
+
+void SimPlatform::UnsetEnv(const std::string& name) {
+  env_.erase(name);
+  if (memory_files_) memory_files_->ForgetLookups();
+}
+
 void SimPlatform::SetProgramPath(std::string path) { program_path_ = std::move(path); }
 
 void SimPlatform::SetDateTime(const DateTime& at) {
