@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kFiles[which] == "LANGUAGE.RA") ContainLanguages(bytes);
 
   Bbs().Restore();
-  WriteBytes(Bbs().SystemDir() / std::string(kFiles[which]), bytes);
+  Bbs().Write(Bbs().SystemDir() / std::string(kFiles[which]), bytes);
   auto sim = Bbs().Machine();
   sim->SetEnv("KOVI_DRIVE_C", Bbs().Root().string());
   if (options & 0x08) sim->ConnectLine();

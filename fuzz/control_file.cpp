@@ -19,7 +19,7 @@ void ReadSettings() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kovi::fuzz;
   Bbs().Restore();
-  WriteBytes(Bbs().DoorDir() / "norvel.cfg", {data, size});
+  Bbs().Write(Bbs().DoorDir() / "norvel.cfg", {data, size});
   auto sim = Bbs().Machine();
   (void)kovi::RunKitProgram(*sim, ReadSettings);
   return 0;

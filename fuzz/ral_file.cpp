@@ -23,7 +23,7 @@ void AskForTexts() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kovi::fuzz;
   Bbs().Restore();
-  WriteBytes(Bbs().SystemDir() / "ENGLISH.RAL", {data, size});
+  Bbs().Write(Bbs().SystemDir() / "ENGLISH.RAL", {data, size});
   auto sim = Bbs().Machine();
   (void)kovi::RunKitProgram(*sim, AskForTexts);
   return 0;

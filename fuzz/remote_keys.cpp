@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   Bbs().Restore();
   kovi::ExitInfoImage caller = FuzzCaller(38400, 0x08, 0);
-  WriteBytes(Bbs().SystemDir() / "EXITINFO.BBS", caller);
+  Bbs().Write(Bbs().SystemDir() / "EXITINFO.BBS", caller);
   auto sim = Bbs().Machine();
   sim->ConnectLine();
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);

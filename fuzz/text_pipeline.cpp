@@ -9,8 +9,6 @@
 // moment after the start (by the caller on a line, else at the local keyboard).
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -24,16 +22,11 @@ namespace {
 
 constexpr std::string_view kTextName = "FUZZ.ANS";
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string DoorFile(std::string_view name) { return kovi::Door().ProgramDir.str() + std::string(name); }
 
 void WriteText() {
   kovi::OpenSession();
-  std::string text = ReadWhole(DoorFile(kTextName));
+  std::string text = kovi::fuzz::Bbs().Read(DoorFile(kTextName));
   // Two writes, so that a code or a sequence cut between them is met too.
   std::string_view whole(text);
   kovi::DoorWrite(whole.substr(0, whole.size() / 2));
@@ -73,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Bbs().Restore();
   kovi::ExitInfoImage caller = FuzzCaller(remote ? 38400 : 0, (options & 0x02) ? 0x08 : 0, (options & 0x04) ? 0x02 : 0);
-  WriteBytes(Bbs().SystemDir() / "EXITINFO.BBS", caller);
-  WriteBytes(Bbs().DoorDir() / std::string(kTextName),
+  Bbs().Write(Bbs().SystemDir() / "EXITINFO.BBS", caller);
+  Bbs().Write(Bbs().DoorDir() / std::string(kTextName),
              {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 
   auto sim = Bbs().Machine();
