@@ -1,6 +1,9 @@
 // The remote key translation: the caller's bytes, in two pieces a few milliseconds apart
 // so that sequences split between reads are met too, read as keys by a remote session
 // until the line is empty.
+//
+// Longest input (-max_len): 256 bytes: the split byte and dozens of keys; the longest key
+// sequence a terminal sends is a few bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -7,6 +7,10 @@
 // bit 2 AVATAR, bits 3-4 how the text is shown (written, a display file, a paged display
 // file, a display file stopped by hot keys), bit 5 the last four bytes are keys typed a
 // moment after the start (by the caller on a line, else at the local keyboard).
+//
+// Longest input (-max_len): 1024 bytes: the option byte, four keys and eight of the
+// 128-byte pieces a display file is read in, so that codes and sequences cut between
+// pieces are met, with enough lines to scroll the 25-row screen.
 #include <cstddef>
 #include <cstdint>
 #include <string>
