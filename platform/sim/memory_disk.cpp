@@ -30,7 +30,7 @@ std::string ParentOf(std::string_view native_path) {
 
 MemoryDisk::MemoryDisk() { directories_.insert("/"); }
 
-MemoryDisk::MemoryDisk(const MemoryDisk& other) : directories_(other.directories_) {
+MemoryDisk::MemoryDisk(const MemoryDisk& other) : lookups_(other.lookups_), directories_(other.directories_) {
   for (const auto& [path, data] : other.files_) files_.emplace(path, std::make_shared<MemoryFileData>(*data));
 }
 
@@ -39,7 +39,7 @@ MemoryDisk& MemoryDisk::operator=(const MemoryDisk& other) {
   MemoryDisk copy(other);
   directories_ = std::move(copy.directories_);
   files_ = std::move(copy.files_);
-  ++generation_;
+  lookups_ = std::move(copy.lookups_);
   return *this;
 }
 
@@ -47,7 +47,7 @@ void MemoryDisk::MakeDirectory(std::string_view native_path) {
   std::string path;
   for (const std::string& component : dos_path::NativeComponents(native_path)) {
     path += "/" + component;
-    if (directories_.insert(path).second) ++generation_;
+    if (directories_.insert(path).second) NamesChanged();
   }
 }
 
@@ -91,7 +91,7 @@ std::shared_ptr<MemoryFileData> MemoryDisk::AddFile(std::string_view native_path
   if (!IsDirectory(ParentOf(native_path)) || Exists(native_path)) return nullptr;
   auto file = std::make_shared<MemoryFileData>();
   files_.emplace(std::string(native_path), file);
-  ++generation_;
+  NamesChanged();
   return file;
 }
 
@@ -99,7 +99,7 @@ bool MemoryDisk::RemoveFile(std::string_view native_path) {
   const auto found = files_.find(native_path);
   if (found == files_.end()) return false;
   files_.erase(found);
-  ++generation_;
+  NamesChanged();
   return true;
 }
 

@@ -49,12 +49,18 @@ class MemoryDisk {
   // The entry of `directory` whose name equals `name` without regard to (ASCII) case,
   // the smallest in byte order when several do.
   std::optional<std::string> FindIgnoringCase(std::string_view directory, std::string_view name) const;
-  // Changes whenever a name comes or goes (or the whole disk is replaced), so that what
-  // was looked up by name can be kept until then.
-  std::uint64_t Generation() const { return generation_; }
+
+  // What was looked up by name (a DOS path, with what it was taken against, to the native
+  // path it stands for), kept as long as the names on the disk stay as they were. A disk
+  // put back from another shares the other's answers until a name comes or goes on
+  // either, so that the same lookups on the same layout are made once.
+  using Lookups = std::map<std::string, std::optional<std::string>, std::less<>>;
+  Lookups& KnownLookups() const { return *lookups_; }
 
  private:
-  std::uint64_t generation_ = 0;
+  void NamesChanged() { lookups_ = std::make_shared<Lookups>(); }
+
+  std::shared_ptr<Lookups> lookups_ = std::make_shared<Lookups>();
   std::set<std::string, std::less<>> directories_;
   std::map<std::string, std::shared_ptr<MemoryFileData>, std::less<>> files_;
 };

@@ -121,14 +121,23 @@ std::optional<std::string> MemoryFileSystem::ToNative(std::string_view path) con
   return dos_path::JoinNative(*components);
 }
 
+// A session looks the same few names up again and again, and every input of a fuzz
+// target the same ones on the same layout: each answer is kept with the disk's names,
+// under the path and what it is taken against (the drive's mapping or the current
+// directory).
 std::optional<std::string> MemoryFileSystem::Resolve(std::string_view path) const {
-  if (lookups_generation_ != disk_->Generation()) {
-    lookups_.clear();
-    lookups_generation_ = disk_->Generation();
+  std::string key;
+  if (const std::optional<char> letter = dos_path::DriveLetter(path)) {
+    key = std::string("drive ") + *letter + " " + (env_ ? env_(std::string("KOVI_DRIVE_") + *letter).value_or("") : "");
+  } else {
+    key = "in " + current_dir_;
   }
-  if (const auto known = lookups_.find(path); known != lookups_.end()) return known->second;
+  key += '\0';
+  key += path;
+  MemoryDisk::Lookups& known = disk_->KnownLookups();
+  if (const auto found = known.find(key); found != known.end()) return found->second;
   std::optional<std::string> native = ResolveOnDisk(path);
-  lookups_.emplace(std::string(path), native);
+  disk_->KnownLookups().emplace(std::move(key), native);
   return native;
 }
 
@@ -229,7 +238,6 @@ DosError MemoryFileSystem::ChangeDir(std::string_view path) {
   const std::optional<std::string> native = Resolve(path);
   if (!native || !disk_->IsDirectory(*native)) return DosError::PathNotFound;
   current_dir_ = *native;
-  lookups_.clear();
   return DosError::None;
 }
 

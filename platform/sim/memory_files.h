@@ -13,8 +13,6 @@
 // of the lock meanwhile.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,9 +73,6 @@ class MemoryFileSystem final : public DosFileSystem {
   const std::string& CurrentDir() const override { return current_dir_; }
   DosError ChangeDir(std::string_view path) override;
   std::string FullPath(std::string_view path) const override { return dos_path::FullPathFor(path, current_dir_); }
-  // To be called when a drive's mapping changes: the paths looked up so far are taken
-  // again.
-  void ForgetLookups() { lookups_.clear(); }
 
  private:
   std::optional<std::string> ResolveOnDisk(std::string_view path) const;
@@ -93,10 +88,6 @@ class MemoryFileSystem final : public DosFileSystem {
   std::string current_dir_;
   dos_path::DriveLookup env_;
   FileTroubleReport trouble_;
-  // Resolve's answers while the disk's names and the current directory stay as they
-  // were: a session opens the same few files again and again.
-  mutable std::map<std::string, std::optional<std::string>, std::less<>> lookups_;
-  mutable std::uint64_t lookups_generation_ = 0;
 };
 
 }  // namespace platform

@@ -58,16 +58,8 @@ SimPlatform::SimPlatform(std::string current_dir, MemoryDisk& disk) : SimPlatfor
 
 SimPlatform::~SimPlatform() = default;
 
-void SimPlatform::SetEnv(std::string name, std::string value) {
-  env_[std::move(name)] = std::move(value);
-  if (memory_files_) memory_files_->ForgetLookups();
-}
-
-void SimPlatform::UnsetEnv(const std::string& name) {
-  env_.erase(name);
-  if (memory_files_) memory_files_->ForgetLookups();
-}
-
+void SimPlatform::SetEnv(std::string name, std::string value) { env_[std::move(name)] = std::move(value); }
+void SimPlatform::UnsetEnv(const std::string& name) { env_.erase(name); }
 void SimPlatform::SetProgramPath(std::string path) { program_path_ = std::move(path); }
 
 void SimPlatform::SetDateTime(const DateTime& at) {
