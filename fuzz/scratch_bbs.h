@@ -52,10 +52,15 @@ inline fs::path ScratchPath() {
   return base / ("norvel-fuzz-" + std::to_string(std::random_device{}()));
 }
 
+// The display file a target writes its text to, in the door's directory. It is part of
+// the layout (empty), so that writing it changes no name on the disk.
+inline constexpr std::string_view kShownFile = "FUZZ.ANS";
+
 class ScratchBbs {
  public:
   ScratchBbs() : root_(ScratchPath()) {
     testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, {}, FuzzCaller(0, 0x08, 0));
+    std::ofstream(root_ / "DOOR" / std::string(kShownFile), std::ios::binary);
     pristine_.MakeDirectory(root_.string());
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
       if (entry.is_directory()) pristine_.MakeDirectory(entry.path().string());

@@ -24,13 +24,11 @@
 
 namespace {
 
-constexpr std::string_view kTextName = "FUZZ.ANS";
-
 std::string DoorFile(std::string_view name) { return kovi::Door().ProgramDir.str() + std::string(name); }
 
 void WriteText() {
   kovi::OpenSession();
-  std::string text = kovi::fuzz::Bbs().Read(DoorFile(kTextName));
+  std::string text = kovi::fuzz::Bbs().Read(DoorFile(kovi::fuzz::kShownFile));
   // Two writes, so that a code or a sequence cut between them is met too.
   std::string_view whole(text);
   kovi::DoorWrite(whole.substr(0, whole.size() / 2));
@@ -39,17 +37,17 @@ void WriteText() {
 
 void ShowFile() {
   kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kTextName), "", false);
+  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "", false);
 }
 
 void ShowPaged() {
   kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kTextName), "", true);
+  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "", true);
 }
 
 void ShowWithHotKeys() {
   kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kTextName), "QS\r", true);
+  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "QS\r", true);
 }
 
 constexpr kovi::DoorMain kShows[] = {WriteText, ShowFile, ShowPaged, ShowWithHotKeys};
@@ -71,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bbs().Restore();
   kovi::ExitInfoImage caller = FuzzCaller(remote ? 38400 : 0, (options & 0x02) ? 0x08 : 0, (options & 0x04) ? 0x02 : 0);
   Bbs().Write(Bbs().SystemDir() / "EXITINFO.BBS", caller);
-  Bbs().Write(Bbs().DoorDir() / std::string(kTextName),
+  Bbs().Write(Bbs().DoorDir() / std::string(kovi::fuzz::kShownFile),
              {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 
   auto sim = Bbs().Machine();
