@@ -8,6 +8,9 @@
 // set to places inside the scratch BBS (on drive C, which maps to it) as far as the input
 // reaches them: the door writes its log and its node files there, and an input must not
 // be able to make it write anywhere else on the machine that fuzzes it.
+//
+// Longest input (-max_len): 6400 bytes: the option byte and the largest of the files,
+// CONFIG.RA (6331 bytes), with a few bytes past its end; the others are shorter.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kFiles[which] == "LANGUAGE.RA") ContainLanguages(bytes);
 
   Bbs().Restore();
-  WriteBytes(Bbs().SystemDir() / std::string(kFiles[which]), bytes);
+  Bbs().Write(Bbs().SystemDir() / std::string(kFiles[which]), bytes);
   auto sim = Bbs().Machine();
   sim->SetEnv("KOVI_DRIVE_C", Bbs().Root().string());
   if (options & 0x08) sim->ConnectLine();

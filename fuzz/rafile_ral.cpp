@@ -2,6 +2,9 @@
 // refused with a message in printable ASCII, or its texts are shown in printable ASCII
 // and written back with "rafile ral" from what was shown to the same file, apart from an
 // index word that another word reads the same as.
+//
+// Longest input (-max_len): 4096 bytes: an index word for each of dozens of texts and the
+// texts, a few as long as a line.
 #include <cstddef>
 #include <cstdint>
 #include <span>

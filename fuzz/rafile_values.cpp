@@ -6,6 +6,9 @@
 // record as it was; a record it gave (unless it wrote a table's raw bytes) is shown and
 // written back from what was shown to the same bytes, and every value comes back
 // through the text escapes.
+//
+// Longest input (-max_len): 1024 bytes: one assignment: a name and a value of up to 255
+// characters, each escaped as \xNN at the most.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>

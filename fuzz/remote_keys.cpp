@@ -1,6 +1,9 @@
 // The remote key translation: the caller's bytes, in two pieces a few milliseconds apart
 // so that sequences split between reads are met too, read as keys by a remote session
 // until the line is empty.
+//
+// Longest input (-max_len): 256 bytes: the split byte and dozens of keys; the longest key
+// sequence a terminal sends is a few bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -24,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   Bbs().Restore();
   kovi::ExitInfoImage caller = FuzzCaller(38400, 0x08, 0);
-  WriteBytes(Bbs().SystemDir() / "EXITINFO.BBS", caller);
+  Bbs().Write(Bbs().SystemDir() / "EXITINFO.BBS", caller);
   auto sim = Bbs().Machine();
   sim->ConnectLine();
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -1,7 +1,9 @@
-// A single-node BBS in a temporary directory for the fuzz targets: made once per fuzzing
-// process, its changing files put back before every input, and removed when the process
-// ends. Each input runs on a fresh simulated machine and a fresh DoorState, so nothing
-// one input did reaches the next.
+// A single-node BBS in memory for the fuzz targets: laid out once per fuzzing process (by
+// the same code that writes the test suite's BBS on disk, then read into a MemoryDisk and
+// the folder removed), and put back whole before every input. Each input runs on a fresh
+// simulated machine over that disk and a fresh DoorState, so nothing one input did reaches
+// the next, and no input can make the door read or write a file of the machine that
+// fuzzes it.
 #pragma once
 
 #include <cstddef>
@@ -9,27 +11,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <random>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "kit/session/door_state.h"
 #include "kit/session/exit_info.h"
+#include "platform/sim/memory_disk.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/harness/bbs_on_disk.h"
 
 namespace kovi::fuzz {
 
 namespace fs = std::filesystem;
-
-inline void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The caller of every input. Three minutes: a wait that only the time limit ends (the
 // third byte of a caller's ESC "[" that never comes) ends soon on the simulated clock.
@@ -47,7 +43,8 @@ inline ExitInfoImage FuzzCaller(std::uint16_t baud, std::uint8_t attributes, std
   return info;
 }
 
-// In memory when the machine has a memory file system: every input writes a few files.
+// The folder the BBS is laid out in before it is read into memory; its path is also the
+// BBS's path on the disk in memory, as CONFIG.RA and LANGUAGE.RA name it.
 inline fs::path ScratchPath() {
   std::error_code ignored;
   fs::path shm = "/dev/shm";
@@ -55,19 +52,25 @@ inline fs::path ScratchPath() {
   return base / ("norvel-fuzz-" + std::to_string(std::random_device{}()));
 }
 
+// The display file a target writes its text to, in the door's directory. It is part of
+// the layout (empty), so that writing it changes no name on the disk.
+inline constexpr std::string_view kShownFile = "FUZZ.ANS";
+
 class ScratchBbs {
  public:
   ScratchBbs() : root_(ScratchPath()) {
     testing::WriteBbsOnDisk(root_, KOVI_SOURCE_DIR, {}, FuzzCaller(0, 0x08, 0));
+    std::ofstream(root_ / "DOOR" / std::string(kShownFile), std::ios::binary);
+    pristine_.MakeDirectory(root_.string());
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
+      if (entry.is_directory()) pristine_.MakeDirectory(entry.path().string());
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
-      pristine_[entry.path()] = std::string(std::istreambuf_iterator<char>(in), {});
+      pristine_.WriteFile(entry.path().string(), std::string(std::istreambuf_iterator<char>(in), {}));
     }
-  }
-  ~ScratchBbs() {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
+    disk_ = pristine_;
   }
   ScratchBbs(const ScratchBbs&) = delete;
   ScratchBbs& operator=(const ScratchBbs&) = delete;
@@ -77,28 +80,26 @@ class ScratchBbs {
   fs::path DoorDir() const { return root_ / "DOOR"; }
 
   // Back to the BBS as it was made: every file an input made goes, every file it may
-  // have changed is written again.
-  void Restore() {
-    std::vector<fs::path> extra;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
-      if (!pristine_.contains(entry.path()) && !entry.is_directory()) extra.push_back(entry.path());
-    }
-    for (const fs::path& path : extra) fs::remove(path);
-    for (const auto& [path, bytes] : pristine_) {
-      WriteBytes(path, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    }
+  // have changed has its first bytes again.
+  void Restore() { disk_ = pristine_; }
+
+  // A file of the BBS, written whole or read (empty when it is not there).
+  void Write(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    disk_.WriteFile(path.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
+  std::string Read(const std::string& path) const { return disk_.ReadFile(path).value_or(""); }
 
   // A simulated machine started in the system directory, the program in the door's.
-  std::unique_ptr<platform::SimPlatform> Machine() const {
-    auto sim = std::make_unique<platform::SimPlatform>(SystemDir().string());
+  std::unique_ptr<platform::SimPlatform> Machine() {
+    auto sim = std::make_unique<platform::SimPlatform>(SystemDir().string(), disk_);
     sim->SetProgramPath((DoorDir() / "norvel").string());
     return sim;
   }
 
  private:
   fs::path root_;
-  std::map<fs::path, std::string> pristine_;
+  platform::MemoryDisk pristine_;
+  platform::MemoryDisk disk_;
 };
 
 // The one BBS of this process.

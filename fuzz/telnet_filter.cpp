@@ -3,6 +3,9 @@
 // command, never more of them than the caller sent option commands. Data escaped for
 // telnet must come through the filter unchanged (carriage returns aside: the filter takes
 // the byte after one as part of a telnet Enter).
+//
+// Longest input (-max_len): 1024 bytes: option commands are three bytes and a
+// subnegotiation a few more; some hundreds of them, between text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

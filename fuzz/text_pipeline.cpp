@@ -7,10 +7,12 @@
 // bit 2 AVATAR, bits 3-4 how the text is shown (written, a display file, a paged display
 // file, a display file stopped by hot keys), bit 5 the last four bytes are keys typed a
 // moment after the start (by the caller on a line, else at the local keyboard).
+//
+// Longest input (-max_len): 1024 bytes: the option byte, four keys and eight of the
+// 128-byte pieces a display file is read in, so that codes and sequences cut between
+// pieces are met, with enough lines to scroll the 25-row screen.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -22,18 +24,11 @@
 
 namespace {
 
-constexpr std::string_view kTextName = "FUZZ.ANS";
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string DoorFile(std::string_view name) { return kovi::Door().ProgramDir.str() + std::string(name); }
 
 void WriteText() {
   kovi::OpenSession();
-  std::string text = ReadWhole(DoorFile(kTextName));
+  std::string text = kovi::fuzz::Bbs().Read(DoorFile(kovi::fuzz::kShownFile));
   // Two writes, so that a code or a sequence cut between them is met too.
   std::string_view whole(text);
   kovi::DoorWrite(whole.substr(0, whole.size() / 2));
@@ -42,17 +37,17 @@ void WriteText() {
 
 void ShowFile() {
   kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kTextName), "", false);
+  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "", false);
 }
 
 void ShowPaged() {
   kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kTextName), "", true);
+  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "", true);
 }
 
 void ShowWithHotKeys() {
   kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kTextName), "QS\r", true);
+  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "QS\r", true);
 }
 
 constexpr kovi::DoorMain kShows[] = {WriteText, ShowFile, ShowPaged, ShowWithHotKeys};
@@ -73,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Bbs().Restore();
   kovi::ExitInfoImage caller = FuzzCaller(remote ? 38400 : 0, (options & 0x02) ? 0x08 : 0, (options & 0x04) ? 0x02 : 0);
-  WriteBytes(Bbs().SystemDir() / "EXITINFO.BBS", caller);
-  WriteBytes(Bbs().DoorDir() / std::string(kTextName),
+  Bbs().Write(Bbs().SystemDir() / "EXITINFO.BBS", caller);
+  Bbs().Write(Bbs().DoorDir() / std::string(kovi::fuzz::kShownFile),
              {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 
   auto sim = Bbs().Machine();

@@ -1,6 +1,9 @@
 // The UTF-8 codec of the caller's line. Arbitrary bytes from the caller must decode
 // without fault; after them, the code page 437 text encoded for a UTF-8 terminal must
 // decode back to itself byte for byte (the decoder finds its feet at the next character).
+//
+// Longest input (-max_len): 256 bytes: every byte is decoded and encoded alone, and a
+// UTF-8 sequence is at most four bytes long.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -8,6 +8,9 @@
 // the start of a program, program output, a refusal, or a tag of no kind), a byte of
 // length, then that many bytes of body; a frame's body is repeated to the frame's size.
 // The terminal's size changes with the length byte's high bits.
+//
+// Longest input (-max_len): 4096 bytes: some sixteen messages of up to 257 bytes each
+// (kind, length and body).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

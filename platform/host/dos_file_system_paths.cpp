@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/dos_case_match.h"
+#include "platform/host/dos_path_mapping.h"
 #include "platform/host/host_files.h"
 #include "platform/dos_path.h"
 
@@ -13,126 +14,31 @@ namespace platform {
 
 namespace {
 
-using dos_path::IsSeparator;
-
-// The directory a drive letter stands for, folded into components; nothing when the
-// drive is not mapped to an absolute directory.
-std::optional<std::vector<std::string>> DriveRoot(char letter,
-                                                  const HostFileSystem::EnvLookup& env) {
-  if (!env) return std::nullopt;
-  const std::optional<std::string> value = env(std::string("KOVI_DRIVE_") + letter);
-  if (!value || value->empty() || value->front() != '/') return std::nullopt;
-  return dos_path::NativeComponents(*value);
-}
-
-// The absolute, folded components a path stands for.
-std::optional<std::vector<std::string>> Components(std::string_view path,
-                                                   const std::string& current_dir,
-                                                   const HostFileSystem::EnvLookup& env) {
-  if (const std::optional<char> letter = dos_path::DriveLetter(path)) {
-    std::optional<std::vector<std::string>> root = DriveRoot(*letter, env);
-    if (!root) return std::nullopt;
-    // ".." stops at the drive's root, as it stops at "C:\" on DOS.
-    const std::size_t floor = root->size();
-    dos_path::Fold(*root, dos_path::Split(path.substr(2)), floor);
-    return root;
-  }
-  std::vector<std::string> components;
-  if (path.empty() || !IsSeparator(path.front())) {
-    components = dos_path::NativeComponents(current_dir);
-  }
-  dos_path::Fold(components, dos_path::Split(path));
-  return components;
-}
-
 bool EntryExists(const std::string& native_path) {
   struct stat info {};
   return ::lstat(native_path.c_str(), &info) == 0;
 }
 
-// A component of a relative path with the separator that stood before it.
-struct Token {
-  char separator;
-  std::string_view name;
-};
-
-std::vector<Token> Tokens(std::string_view path) {
-  std::vector<Token> tokens;
-  char separator = '/';  // joins the first component to the current directory
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && !IsSeparator(path[i])) continue;
-    if (i > start) tokens.push_back({separator, path.substr(start, i - start)});
-    if (i < path.size() && i > start) separator = path[i];
-    start = i + 1;
-  }
-  return tokens;
-}
-
-// A relative path joined to the current directory, "." and ".." folded, the separators
-// of the relative part kept; the current directory itself is native and joins with "/".
-std::string JoinRelative(const std::string& current_dir, std::string_view path) {
-  const std::vector<std::string> base = dos_path::NativeComponents(current_dir);
-  std::vector<Token> joined;
-  for (const std::string& component : base) joined.push_back({'/', component});
-  std::size_t base_left = joined.size();  // how many of `joined` are the current directory
-  for (Token token : Tokens(path)) {
-    if (token.name == ".") continue;
-    if (token.name == "..") {
-      if (joined.empty()) continue;
-      if (joined.size() == base_left) --base_left;
-      joined.pop_back();
-      continue;
-    }
-    if (joined.size() == base_left) token.separator = '/';
-    joined.push_back(token);
-  }
-  std::string full;
-  for (const Token& token : joined) {
-    full += token.separator;
-    full += token.name;
-  }
-  if (!path.empty() && IsSeparator(path.back())) {
-    full += joined.size() > base_left ? path.back() : '/';
-  }
-  return full.empty() ? std::string("/") : full;
-}
-
 }  // namespace
 
 std::optional<std::string> HostFileSystem::ToNative(std::string_view path) const {
-  const auto components = Components(path, current_dir_, env_);
+  const auto components = dos_path::PathComponents(path, current_dir_, env_);
   if (!components) return std::nullopt;
   return dos_path::JoinNative(*components);
 }
 
 std::optional<std::string> HostFileSystem::Resolve(std::string_view path) const {
-  const auto components = Components(path, current_dir_, env_);
+  const auto components = dos_path::PathComponents(path, current_dir_, env_);
   if (!components) return std::nullopt;
   std::string exact = dos_path::JoinNative(*components);
   if (EntryExists(exact)) return exact;
   return MatchOnDisk(*components);
 }
 
-std::string HostFileSystem::DriveNote(std::string_view path) const {
-  const std::optional<char> letter = dos_path::DriveLetter(path);
-  if (!letter) return {};
-  const std::string variable = std::string("KOVI_DRIVE_") + *letter;
-  const std::string drive = std::string("drive ") + *letter + ":";
-  if (!DriveRoot(*letter, env_)) return drive + " is not mapped: set " + variable;
-  return drive + " is " + env_(variable).value_or("") + " (" + variable + ")";
-}
+std::string HostFileSystem::DriveNote(std::string_view path) const { return dos_path::DriveNoteFor(path, env_); }
 
 std::string HostFileSystem::FullPath(std::string_view path) const {
-  if (dos_path::DriveLetter(path)) {
-    const std::string_view rest = path.substr(2);
-    if (!rest.empty() && IsSeparator(rest.front())) return std::string(path);
-    const std::size_t first = rest.find_first_of("\\/");
-    const char separator = first == std::string_view::npos ? '\\' : rest[first];
-    return std::string(path.substr(0, 2)) + separator + std::string(rest);
-  }
-  if (!path.empty() && IsSeparator(path.front())) return std::string(path);
-  return JoinRelative(current_dir_, path);
+  return dos_path::FullPathFor(path, current_dir_);
 }
 
 }  // namespace platform

@@ -52,6 +52,10 @@ SimPlatform::SimPlatform(std::string current_dir)
   SetDateTime({1996, 3, 5, 2, 10, 0, 0, 0});
 }
 
+SimPlatform::SimPlatform(std::string current_dir, MemoryDisk& disk) : SimPlatform(current_dir) {
+  memory_files_.emplace(disk, std::move(current_dir), [this](std::string_view name) { return GetEnv(name); });
+}
+
 SimPlatform::~SimPlatform() = default;
 
 void SimPlatform::SetEnv(std::string name, std::string value) { env_[std::move(name)] = std::move(value); }

@@ -1,6 +1,7 @@
 // The simulated machine for tests: a clock that moves only when the program waits, local
 // keys and outside events played from a script, the console as an inspectable grid, and
-// real files under a test's own directory. A session driven by it is deterministic.
+// real files under a test's own directory (or the files of a disk in memory). A session
+// driven by it is deterministic.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "platform/host/host_files.h"
 #include "platform/platform.h"
 #include "platform/sim/faulty_file_calls.h"
+#include "platform/sim/memory_disk.h"
+#include "platform/sim/memory_files.h"
 #include "platform/sim/sim_line.h"
 
 namespace platform {
@@ -36,6 +39,10 @@ class SimPlatform : public Platform {
  public:
   // `current_dir` is the directory the door is started in (a real directory).
   explicit SimPlatform(std::string current_dir);
+  // The files are those of `disk`, which outlives the platform; `current_dir` is one of its
+  // directories. No system call reaches the machine's own disk, and file faults do not
+  // apply.
+  SimPlatform(std::string current_dir, MemoryDisk& disk);
   ~SimPlatform() override;
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -117,7 +124,7 @@ class SimPlatform : public Platform {
   void WaitUntilSent(unsigned limit_ms, bool keys_end_it) override;
   Signal TakeSignal() override;
   bool MayHaveNews() override;
-  DosFileSystem& Files() override { return files_; }
+  DosFileSystem& Files() override { return memory_files_ ? static_cast<DosFileSystem&>(*memory_files_) : files_; }
   std::optional<std::string> GetEnv(std::string_view name) override;
   std::string ProgramPath() override { return program_path_; }
   ExecResult Execute(std::string_view program, std::string_view parameters,
@@ -135,6 +142,7 @@ class SimPlatform : public Platform {
   std::map<std::string, std::string, std::less<>> env_;
   FaultyFileCalls file_calls_{LinuxFileCalls()};
   HostFileSystem files_;
+  std::optional<MemoryFileSystem> memory_files_;
   NoSerialDriver no_driver_;
   SimLine line_;
   bool line_connected_ = false;

@@ -1,5 +1,5 @@
-// DOS paths to Linux paths: drive mapping, separators, folding, the spelling rules of
-// case-insensitive lookup, and full paths in the spelling they were given.
+// DOS paths to Linux paths by their text: drive mapping, separators, folding, and full
+// paths in the spelling they were given. Lookup on the disk is in both_file_systems_test.
 #include <gtest/gtest.h>
 
 #include "tests/harness/case_names.h"
@@ -89,44 +89,6 @@ const FullPathCase kFullPathCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, FullPathTable, ::testing::ValuesIn(kFullPathCases),
                          kovi::testing::NumberedCaseName());
 
-// On-disk lookup: each component exactly first, then without regard to case.
-struct ResolveCase {
-  const char* on_disk[2];  // files created under the drive root
-  const char* asked;
-  const char* found;  // relative to the drive root
-};
-
-// Parameterised cases are reported by name, not as a dump of their bytes.
-void PrintTo(const ResolveCase& c, std::ostream* os) { *os << kovi::testing::CaseLabel(c.asked); }
-
-class ResolveTable : public ::testing::TestWithParam<ResolveCase> {};
-
-TEST_P(ResolveTable, MatchesEachComponent) {
-  const TempDir dir;
-  for (const char* file : GetParam().on_disk) {
-    if (file != nullptr) dir.WriteFile(file, "x");
-  }
-  const HostFileSystem files(dir.str(), EnvOf({{"KOVI_DRIVE_C", dir.str()}}));
-  EXPECT_EQ(files.Resolve(GetParam().asked), dir.Sub(GetParam().found)) << GetParam().asked;
-}
-
-const ResolveCase kResolveCases[] = {
-    {{"RA/CONFIG.RA"}, "C:\\RA\\Config.RA", "RA/CONFIG.RA"},
-    {{"RA/CONFIG.RA"}, "c:/ra/config.ra", "RA/CONFIG.RA"},
-    {{"ra/Config.Ra"}, "C:\\RA\\CONFIG.RA", "ra/Config.Ra"},
-    {{"ra/Config.Ra"}, "Ra\\cOnFiG.rA", "ra/Config.Ra"},
-    // The exact name wins; among case variants the smallest name is taken.
-    {{"CONFIG.RA", "config.ra"}, "config.ra", "config.ra"},
-    {{"CONFIG.RA", "config.ra"}, "Config.Ra", "CONFIG.RA"},
-    // Names that exist in no case keep the given spelling, from there on.
-    {{"RA/x"}, "C:\\ra\\NewDir\\File.Txt", "RA/NewDir/File.Txt"},
-    {{"RA/x"}, "C:\\Missing\\RA", "Missing/RA"},
-    {{"RA/NODE1/x"}, "c:\\ra\\node1\\..\\Node1\\X", "RA/NODE1/x"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, ResolveTable, ::testing::ValuesIn(kResolveCases),
-                         kovi::testing::NumberedCaseName());
-
 // A large directory is read a part at a time: every part is searched, and of variants in
 // different parts the smallest name is still taken.
 TEST(Resolve, SearchesAWholeLargeDirectory) {
@@ -139,25 +101,6 @@ TEST(Resolve, SearchesAWholeLargeDirectory) {
   EXPECT_EQ(files.Resolve("C:\\ra\\file1399.dat"), dir.Sub("RA/FILE1399.DAT"));
   EXPECT_EQ(files.Resolve("C:\\ra\\file1000.dat"), dir.Sub("RA/FILE1000.DAT"));
   EXPECT_EQ(files.Resolve("C:\\ra\\file1400.dat"), dir.Sub("RA/file1400.dat"));
-}
-
-TEST(Resolve, UnmappedDriveIsNothing) {
-  const HostFileSystem files("/tmp", EnvOf({}));
-  EXPECT_EQ(files.Resolve("Q:\\x"), std::nullopt);
-}
-
-TEST(ChangeDir, FollowsCaseInsensitiveNamesAndRefusesFiles) {
-  const TempDir dir;
-  dir.WriteFile("RA/NODE1/EXITINFO.BBS", "exit");
-  HostFileSystem files(dir.str(), EnvOf({}));
-  EXPECT_EQ(files.ChangeDir("ra\\node1"), platform::DosError::None);
-  EXPECT_EQ(files.CurrentDir(), dir.Sub("RA/NODE1"));
-  EXPECT_TRUE(files.Open("ExitInfo.Bbs", 0x20).ok());  // relative to the new directory
-  EXPECT_EQ(files.ChangeDir("EXITINFO.BBS"), platform::DosError::PathNotFound);
-  EXPECT_EQ(files.ChangeDir("..\\Missing"), platform::DosError::PathNotFound);
-  EXPECT_EQ(files.CurrentDir(), dir.Sub("RA/NODE1"));
-  EXPECT_EQ(files.ChangeDir(".."), platform::DosError::None);
-  EXPECT_EQ(files.CurrentDir(), dir.Sub("RA"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// DOS sharing modes emulated with open-file-description locks: two opens of one process
-// conflict as two DOS programs would, and so do two processes.
+// DOS sharing modes emulated with open-file-description locks: two processes conflict as
+// two DOS programs would. Two opens of one process, on disk and in memory, are in
+// both_file_systems_test.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,52 +16,6 @@ using files_test::EnvOf;
 using files_test::TempDir;
 using platform::DosError;
 using platform::HostFileSystem;
-
-struct SharingCase {
-  std::uint8_t first;
-  std::uint8_t second;
-  DosError second_result;
-};
-
-// Parameterised cases are reported by name, not as a dump of their bytes.
-void PrintTo(const SharingCase& c, std::ostream* os) { *os << "mode_" << int{c.first} << "_then_" << int{c.second}; }
-
-class SharingInOneProcess : public ::testing::TestWithParam<SharingCase> {};
-
-TEST_P(SharingInOneProcess, SecondOpenMeetsTheFirst) {
-  const TempDir dir;
-  dir.WriteFile("EXITINFO.BBS", "record");
-  HostFileSystem files(dir.str(), EnvOf({}));
-  platform::OpenResult first = files.Open("ExitInfo.Bbs", GetParam().first);
-  ASSERT_TRUE(first.ok());
-  platform::OpenResult second = files.Open("EXITINFO.BBS", GetParam().second);
-  EXPECT_EQ(second.error, GetParam().second_result)
-      << std::hex << int{GetParam().first} << " then " << int{GetParam().second};
-  // Once the first open is closed, the second mode always gets in.
-  second.file.Close();
-  first.file.Close();
-  EXPECT_TRUE(files.Open("EXITINFO.BBS", GetParam().second).ok());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, SharingInOneProcess,
-    ::testing::Values(
-        // read deny-write beside read deny-write: both read BBS files at once
-        SharingCase{0x20, 0x20, DosError::None},
-        // writing EXITINFO.BBS (read/write deny-all) against a reader, either order
-        SharingCase{0x20, 0x12, DosError::SharingViolation},
-        SharingCase{0x12, 0x20, DosError::SharingViolation},
-        SharingCase{0x12, 0x12, DosError::SharingViolation},
-        // deny-read keeps every locking open out
-        SharingCase{0x30, 0x20, DosError::SharingViolation},
-        SharingCase{0x20, 0x32, DosError::SharingViolation},
-        // deny-none (USERON.BBS) and compatibility mode (text files) never conflict
-        SharingCase{0x12, 0x40, DosError::None},
-        SharingCase{0x42, 0x12, DosError::None},
-        SharingCase{0x40, 0x42, DosError::None},
-        SharingCase{0x00, 0x12, DosError::None},
-        SharingCase{0x12, 0x00, DosError::None}),
-    kovi::testing::NumberedCaseName());
 
 // A pipe of one-byte messages between a test and its child process.
 class Signals {

@@ -1,0 +1,52 @@
+// A disk in memory put back from a pristine copy before each run, as the fuzz targets use
+// it: what one run did to its copy (files made, emptied, deleted, renamed in case) is
+// gone from the next copy, and the lookups the copies share never outlive the names
+// they were made among.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/sim/memory_disk.h"
+#include "platform/sim/memory_files.h"
+
+namespace {
+
+constexpr const char* kRoot = "/memory/bbs";
+
+std::optional<std::string> Resolved(platform::MemoryDisk& disk, const char* path) {
+  const platform::MemoryFileSystem files(disk, kRoot, [](std::string_view) -> std::optional<std::string> {
+    return std::string(kRoot);
+  });
+  return files.Resolve(path);
+}
+
+TEST(MemoryDisk, APutBackCopyLosesWhatTheLastRunDidAndNoLookupOutlivesItsNames) {
+  platform::MemoryDisk pristine;
+  pristine.WriteFile("/memory/bbs/RA/CONFIG.RA", "config");
+  platform::MemoryDisk disk = pristine;
+  EXPECT_EQ(Resolved(disk, "C:\\ra\\config.ra"), "/memory/bbs/RA/CONFIG.RA");
+
+  // A run empties one file, deletes it and makes it again in another case, and makes one more.
+  {
+    platform::MemoryFileSystem files(disk, kRoot, nullptr);
+    ASSERT_TRUE(files.Create("RA\\CONFIG.RA").ok());
+    ASSERT_EQ(files.Delete("RA\\CONFIG.RA"), platform::DosError::None);
+    ASSERT_TRUE(files.Create("RA\\config.ra").ok());
+    ASSERT_TRUE(files.Create("RA\\RA.LOG").ok());
+  }
+  EXPECT_EQ(Resolved(disk, "C:\\ra\\config.ra"), "/memory/bbs/RA/config.ra");
+  EXPECT_EQ(Resolved(disk, "C:\\RA\\CONFIG.RA"), "/memory/bbs/RA/config.ra");
+  EXPECT_EQ(Resolved(pristine, "C:\\ra\\config.ra"), "/memory/bbs/RA/CONFIG.RA");
+  EXPECT_EQ(pristine.Names("/memory/bbs/RA"), std::vector<std::string>{"CONFIG.RA"});
+
+  disk = pristine;
+  EXPECT_EQ(disk.Names("/memory/bbs/RA"), std::vector<std::string>{"CONFIG.RA"});
+  EXPECT_EQ(disk.ReadFile("/memory/bbs/RA/CONFIG.RA"), "config");
+  EXPECT_EQ(Resolved(disk, "C:\\ra\\config.ra"), "/memory/bbs/RA/CONFIG.RA");
+  // Writing a file of the copy leaves the pristine one as it was.
+  disk.WriteFile("/memory/bbs/RA/CONFIG.RA", "changed");
+  EXPECT_EQ(pristine.ReadFile("/memory/bbs/RA/CONFIG.RA"), "config");
+}
+
+}  // namespace
