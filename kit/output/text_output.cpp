@@ -8,12 +8,15 @@
 
 namespace kovi {
 
-void LocalConsoleWrite(std::string_view text) {
-  LocalScreen().Write(text);
+void LocalConsoleWrite(std::string_view text) { LocalConsoleWrite(LocalScreen(), text); }
+
+void LocalConsoleWrite(platform::ConsoleGrid& screen, std::string_view text) {
+  screen.Write(text);
   // Before the session is open, what reaches the local screen alone is a start-up report:
   // nobody may be watching, or the screen may vanish with the terminal's alternate screen
   // when the door stops at once, so standard error gets it too.
-  if (!Door().DoorDeviceInstalled) Host().Diagnostic(text);
+  const DoorState& d = Door();
+  if (!d.DoorDeviceInstalled) d.Host->Diagnostic(text);
 }
 
 void DoorWrite(std::string_view text) {
