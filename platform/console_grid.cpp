@@ -137,12 +137,15 @@ void ConsoleGrid::WriteChar(std::uint8_t c) {
     case 13:
       cursor_x_ = 1;
       return;
-    default:
-      DrawSpan(&c, 1);
-      if (cursor_x_ > right_ - left_ + 1) {
+    default: {
+      const std::size_t at = Offset(left_ + cursor_x_ - 1, top_ + cursor_y_ - 1);
+      memory_[at] = c;
+      memory_[at + 1] = text_attr;
+      if (++cursor_x_ > right_ - left_ + 1) {
         cursor_x_ = 1;
         LineFeed();
       }
+    }
   }
 }
 
@@ -159,6 +162,10 @@ void ConsoleGrid::DrawSpan(const std::uint8_t* bytes, std::size_t count) {
 // Between the bytes that ring or move the cursor, the bytes drawn go down as one span up
 // to the window's right edge, then the cursor wraps.
 void ConsoleGrid::Write(std::string_view text) {
+  if (text.size() == 1) {
+    WriteChar(static_cast<std::uint8_t>(text.front()));  // a character at a time, as hot keys are watched
+    return;
+  }
   const auto* at = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto* const end = at + text.size();
   const int width = right_ - left_ + 1;
