@@ -116,6 +116,12 @@ void CarryOut(DoorState& d, platform::ConsoleGrid& screen, char command) {
 // parameter AnsiParamCount on are 0), so "[" clears just those.
 std::string_view ReadSequenceOn(DoorState& d, platform::ConsoleGrid& screen, std::string_view text) {
   std::uint8_t count = d.AnsiParamCount;
+  // The parameter being read, held here until the next one starts or the reading stops.
+  std::uint8_t value = count == 0 ? 0 : d.AnsiParams[count - 1];
+  const auto keep = [&] {
+    if (count != 0) d.AnsiParams[count - 1] = value;
+    d.AnsiParamCount = count;
+  };
   bool active = true;
   std::size_t at = 0;
   while (active && at < text.size()) {
@@ -123,7 +129,6 @@ std::string_view ReadSequenceOn(DoorState& d, platform::ConsoleGrid& screen, std
     if (ch >= '0' && ch <= '9') {
       const auto digit = static_cast<std::uint8_t>(ch - '0');
       if (count == 0) count = 1;
-      std::uint8_t& value = d.AnsiParams[count - 1];
       if (TakesDigit(value, digit)) {
         value = static_cast<std::uint8_t>(value * 10 + digit);
       } else {
@@ -132,21 +137,24 @@ std::string_view ReadSequenceOn(DoorState& d, platform::ConsoleGrid& screen, std
     } else if (ch == ';') {
       if (count == 0) count = 1;
       if (count < kAnsiParamSlots) {
+        d.AnsiParams[count - 1] = value;
         ++count;
+        value = 0;
       } else {
         active = false;
       }
     } else if (ch == '[') {
       std::fill_n(d.AnsiParams.begin(), count, std::uint8_t{0});
       count = 0;
+      value = 0;
     } else if (ch != kEscape) {
-      d.AnsiParamCount = count;
+      keep();
       d.EscActive = false;
       CarryOut(d, screen, ch);
       return text.substr(at);
     }
   }
-  d.AnsiParamCount = count;
+  keep();
   d.EscActive = active;
   return text.substr(at);
 }
