@@ -159,24 +159,33 @@ void ConsoleGrid::DrawSpan(const std::uint8_t* bytes, std::size_t count) {
   cursor_x_ += static_cast<int>(count);
 }
 
-// Between the bytes that ring or move the cursor, the bytes drawn go down as one span up
-// to the window's right edge, then the cursor wraps.
 void ConsoleGrid::Write(std::string_view text) {
   if (text.size() == 1) {
     WriteChar(static_cast<std::uint8_t>(text.front()));  // a character at a time, as hot keys are watched
     return;
   }
-  const auto* at = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto* const end = at + text.size();
+  WriteRun(text, -1);
+}
+
+std::size_t ConsoleGrid::WriteUntil(std::string_view text, char stop) {
+  return WriteRun(text, static_cast<std::uint8_t>(stop));
+}
+
+// Between the bytes that ring or move the cursor, the bytes drawn go down as one span up
+// to the window's right edge, then the cursor wraps.
+std::size_t ConsoleGrid::WriteRun(std::string_view text, int stop) {
+  const auto* const start = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = start + text.size();
   const int width = right_ - left_ + 1;
-  while (at != end) {
+  const auto* at = start;
+  while (at != end && *at != stop) {
     if (MovesCursor(*at)) {
       WriteChar(*at++);
       continue;
     }
     const std::size_t room = std::min(static_cast<std::size_t>(width - cursor_x_ + 1), static_cast<std::size_t>(end - at));
     std::size_t n = 1;
-    while (n < room && !MovesCursor(at[n])) ++n;
+    while (n < room && !MovesCursor(at[n]) && at[n] != stop) ++n;
     DrawSpan(at, n);
     at += n;
     if (cursor_x_ > width) {
@@ -184,6 +193,7 @@ void ConsoleGrid::Write(std::string_view text) {
       LineFeed();
     }
   }
+  return static_cast<std::size_t>(at - start);
 }
 
 // Bits 0 to 3 from the colour; a colour of 16 or more also sets blink (bit 7), as the

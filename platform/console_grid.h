@@ -58,6 +58,9 @@ class ConsoleGrid {
   // The same for each byte of the text in turn; the bytes drawn are put down a row's
   // span at a time.
   void Write(std::string_view text);
+  // Writes the text up to its first byte `stop` as Write does; returns how many bytes
+  // that was (all of them when `stop` is not there).
+  std::size_t WriteUntil(std::string_view text, char stop);
 
   // Attribute operations of the console itself.
   void TextColor(std::uint8_t colour);      // foreground (and blink for 16 and more)
@@ -99,6 +102,8 @@ class ConsoleGrid {
   // Draws the bytes at the cursor, on its row: none of them moves the cursor otherwise,
   // and they fit before the window's right edge.
   void DrawSpan(const std::uint8_t* bytes, std::size_t count);
+  // Write up to the first byte `stop` (none when it is outside 0 to 255); the bytes taken.
+  std::size_t WriteRun(std::string_view text, int stop);
   // Puts the window's rows back in their places.
   void Unroll() const {
     if (ring_ != 0) UnrollRows();

@@ -166,13 +166,22 @@ class Trial {
 
  private:
   // The same bytes in pieces of random length to one grid, a byte at a time to the other.
+  // Some pieces are written up to a byte that stops the run, which then goes on its own.
   void WriteBytes() {
     std::string text(random_() % 300, '\0');
     for (char& c : text) c = static_cast<char>(RandomByte(random_));
     for (std::size_t at = 0; at < text.size();) {
-      const std::size_t piece = std::min<std::size_t>(text.size() - at, random_() % 120);
-      runs_.Write(std::string_view(text).substr(at, piece));
-      at += piece;
+      const std::string_view piece = std::string_view(text).substr(at, random_() % 120);
+      if (random_() % 2 == 0) {
+        runs_.Write(piece);
+        at += piece.size();
+        continue;
+      }
+      const char stop = static_cast<char>(RandomByte(random_));
+      const std::size_t written = runs_.WriteUntil(piece, stop);
+      ASSERT_EQ(written, std::min(piece.find(stop), piece.size()));
+      at += written;
+      if (written < piece.size()) runs_.WriteChar(static_cast<std::uint8_t>(text[at++]));
     }
     for (char c : text) {
       bytes_.WriteChar(static_cast<std::uint8_t>(c));
