@@ -208,9 +208,7 @@ void AnsiLocalText(std::string_view text) {
       Draw(d, screen, text.front());
       text.remove_prefix(1);
     } else {
-      const std::size_t plain = std::min(text.find(kEscape), text.size());
-      LocalConsoleWrite(screen, text.substr(0, plain));
-      text.remove_prefix(plain);
+      text.remove_prefix(LocalConsoleWriteUntil(screen, text, kEscape));
     }
   }
 }
