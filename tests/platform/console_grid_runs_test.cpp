@@ -107,7 +107,10 @@ class Trial {
       auto m = g->Memory();
       for (std::size_t i = 0; i < m.size(); i += 2) m[i] = '.';
     }
-    for (std::size_t i = 0; i < model_.cells.size(); i += 2) model_.cells[i] = '.', model_.cells[i + 1] = 7;
+    for (std::size_t i = 0; i < model_.cells.size(); i += 2) {
+      model_.cells[i] = '.';
+      model_.cells[i + 1] = 7;
+    }
     SetWindow(first);
   }
 
@@ -192,7 +195,9 @@ class Trial {
   void GotoXY(int x, int y) {
     runs_.GotoXY(x, y);
     bytes_.GotoXY(x, y);
-    if (x >= 1 && y >= 1 && x <= model_.Width() && y <= model_.Height()) model_.x = x, model_.y = y;
+    if (x < 1 || y < 1 || x > model_.Width() || y > model_.Height()) return;
+    model_.x = x;
+    model_.y = y;
   }
 
   // A cell written into video memory, as the status line and saved screens are.
@@ -209,7 +214,10 @@ class Trial {
   void SetWindow(Window w) {
     ASSERT_TRUE(runs_.SetWindow(w.left, w.top, w.right, w.bottom));
     ASSERT_TRUE(bytes_.SetWindow(w.left, w.top, w.right, w.bottom));
-    model_.left = w.left, model_.top = w.top, model_.right = w.right, model_.bottom = w.bottom;
+    model_.left = w.left;
+    model_.top = w.top;
+    model_.right = w.right;
+    model_.bottom = w.bottom;
     model_.x = model_.y = 1;
   }
 
