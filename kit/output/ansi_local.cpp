@@ -203,7 +203,7 @@ void AnsiLocalText(std::string_view text) {
       text = ReadSequenceOn(d, screen, text);
     } else if (text.front() == kEscape) {
       d.EscActive = true;
-      text.remove_prefix(1);
+      text = ReadSequenceOn(d, screen, text.substr(1));
     } else if (d.AvatarInsert) {
       Draw(d, screen, text.front());
       text.remove_prefix(1);
