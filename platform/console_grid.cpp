@@ -3,6 +3,7 @@
 // window alone, attribute arithmetic of TextColor and TextBackground).
 #include "platform/console_grid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,9 @@ namespace platform {
 namespace {
 constexpr std::uint8_t kBlank = ' ';
 constexpr std::size_t kRowBytes = ConsoleGrid::kCols * 2;
+
+// The bell, backspace, line feed and carriage return: the bytes Write does not draw.
+constexpr bool MovesCursor(std::uint8_t c) { return c <= 13 && ((0x2580u >> c) & 1u) != 0; }
 }  // namespace
 
 ConsoleGrid::ConsoleGrid() {
@@ -20,16 +24,36 @@ ConsoleGrid::ConsoleGrid() {
   }
 }
 
+// Where a cell is stored: a window row found in the ring while the window has scrolled.
 std::size_t ConsoleGrid::Offset(int screen_x, int screen_y) const {
-  return static_cast<std::size_t>(screen_y - 1) * kRowBytes +
-         static_cast<std::size_t>(screen_x - 1) * 2;
+  int row = screen_y;
+  if (ring_ != 0 && screen_y >= top_ && screen_y <= bottom_) {
+    row += ring_;
+    if (row > bottom_) row -= bottom_ - top_ + 1;
+  }
+  return static_cast<std::size_t>(row - 1) * kRowBytes + static_cast<std::size_t>(screen_x - 1) * 2;
+}
+
+// The window's row 1 is stored ring_ rows below the window's top: the rows stored above
+// it go to the end, the rest move up.
+void ConsoleGrid::UnrollRows() const {
+  std::uint8_t* const first = &memory_[static_cast<std::size_t>(top_ - 1) * kRowBytes];
+  const std::size_t all = static_cast<std::size_t>(bottom_ - top_ + 1) * kRowBytes;
+  const std::size_t lead = static_cast<std::size_t>(ring_) * kRowBytes;
+  std::array<std::uint8_t, kBytes> held;
+  std::memcpy(held.data(), first, lead);
+  std::memmove(first, first + lead, all - lead);
+  std::memcpy(first + all - lead, held.data(), lead);
+  ring_ = 0;
 }
 
 void ConsoleGrid::BlankRow(int screen_y, int from_x, int to_x) {
-  for (int x = from_x; x <= to_x; ++x) {
-    const std::size_t at = Offset(x, screen_y);
-    memory_[at] = kBlank;
-    memory_[at + 1] = text_attr;
+  if (from_x > to_x) return;
+  std::uint8_t* const cells = &memory_[Offset(from_x, screen_y)];
+  const std::uint8_t attr = text_attr;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(to_x - from_x + 1); ++i) {
+    cells[2 * i] = kBlank;
+    cells[2 * i + 1] = attr;
   }
 }
 
@@ -43,6 +67,7 @@ bool ConsoleGrid::SetWindow(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > kCols || bottom > kRows || left > right || top > bottom) {
     return false;
   }
+  Unroll();
   left_ = left;
   top_ = top;
   right_ = right;
@@ -60,6 +85,7 @@ void ConsoleGrid::GotoXY(int x, int y) {
 
 void ConsoleGrid::ClrScr() {
   for (int y = top_; y <= bottom_; ++y) BlankRow(y, left_, right_);
+  ring_ = 0;  // the rows are all alike now, in whatever order
   cursor_x_ = 1;
   cursor_y_ = 1;
 }
@@ -78,9 +104,23 @@ void ConsoleGrid::DelLine() {
   BlankRow(bottom_, left_, right_);
 }
 
+// A window as wide as the screen turns its ring by a row: the storage of its top row
+// becomes the bottom row. A narrower window's rows share their screen rows with cells
+// outside it, so they are copied up.
 void ConsoleGrid::ScrollUp() {
-  for (int y = top_; y < bottom_; ++y) CopyRow(y + 1, y);
+  if (left_ == 1 && right_ == kCols) {
+    ring_ = ring_ + 1 == bottom_ - top_ + 1 ? 0 : ring_ + 1;
+  } else {
+    for (int y = top_; y < bottom_; ++y) CopyRow(y + 1, y);
+  }
   BlankRow(bottom_, left_, right_);
+}
+
+void ConsoleGrid::LineFeed() {
+  if (++cursor_y_ > bottom_ - top_ + 1) {
+    ScrollUp();
+    cursor_y_ = bottom_ - top_ + 1;
+  }
 }
 
 void ConsoleGrid::WriteChar(std::uint8_t c) {
@@ -92,8 +132,8 @@ void ConsoleGrid::WriteChar(std::uint8_t c) {
       if (cursor_x_ > 1) --cursor_x_;
       return;
     case 10:
-      ++cursor_y_;
-      break;
+      LineFeed();
+      return;
     case 13:
       cursor_x_ = 1;
       return;
@@ -103,18 +143,57 @@ void ConsoleGrid::WriteChar(std::uint8_t c) {
       memory_[at + 1] = text_attr;
       if (++cursor_x_ > right_ - left_ + 1) {
         cursor_x_ = 1;
-        ++cursor_y_;
+        LineFeed();
       }
     }
   }
-  if (cursor_y_ > bottom_ - top_ + 1) {
-    ScrollUp();
-    cursor_y_ = bottom_ - top_ + 1;
+}
+
+void ConsoleGrid::DrawSpan(const std::uint8_t* bytes, std::size_t count) {
+  std::uint8_t* const cells = &memory_[Offset(left_ + cursor_x_ - 1, top_ + cursor_y_ - 1)];
+  const std::uint8_t attr = text_attr;
+  for (std::size_t i = 0; i < count; ++i) {
+    cells[2 * i] = bytes[i];
+    cells[2 * i + 1] = attr;
   }
+  cursor_x_ += static_cast<int>(count);
 }
 
 void ConsoleGrid::Write(std::string_view text) {
-  for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
+  if (text.size() == 1) {
+    WriteChar(static_cast<std::uint8_t>(text.front()));  // a character at a time, as hot keys are watched
+    return;
+  }
+  WriteRun(text, -1);
+}
+
+std::size_t ConsoleGrid::WriteUntil(std::string_view text, char stop) {
+  return WriteRun(text, static_cast<std::uint8_t>(stop));
+}
+
+// Between the bytes that ring or move the cursor, the bytes drawn go down as one span up
+// to the window's right edge, then the cursor wraps.
+std::size_t ConsoleGrid::WriteRun(std::string_view text, int stop) {
+  const auto* const start = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = start + text.size();
+  const int width = right_ - left_ + 1;
+  const auto* at = start;
+  while (at != end && *at != stop) {
+    if (MovesCursor(*at)) {
+      WriteChar(*at++);
+      continue;
+    }
+    const std::size_t room = std::min(static_cast<std::size_t>(width - cursor_x_ + 1), static_cast<std::size_t>(end - at));
+    std::size_t n = 1;
+    while (n < room && !MovesCursor(at[n]) && at[n] != stop) ++n;
+    DrawSpan(at, n);
+    at += n;
+    if (cursor_x_ > width) {
+      cursor_x_ = 1;
+      LineFeed();
+    }
+  }
+  return static_cast<std::size_t>(at - start);
 }
 
 // Bits 0 to 3 from the colour; a colour of 16 or more also sets blink (bit 7), as the

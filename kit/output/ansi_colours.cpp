@@ -3,6 +3,7 @@
 #include "kit/output/ansi_colours.h"
 
 #include <array>
+#include <cstddef>
 
 #include "kit/output/output_channel.h"
 
@@ -57,14 +58,25 @@ std::uint8_t Variable(const ColourRule& rule, std::uint8_t parameter, std::uint8
   return 0;
 }
 
+// The row that covers each parameter, kNoRule for those no row covers; made when the
+// program is compiled, so that a parameter finds its row in one look.
+constexpr std::uint8_t kNoRule = 0xFF;
+constexpr std::array<std::uint8_t, 256> kRuleOf = [] {
+  std::array<std::uint8_t, 256> rule_of{};
+  rule_of.fill(kNoRule);
+  for (std::size_t i = 0; i < kColourRules.size(); ++i) {
+    for (int p = kColourRules[i].first; p <= kColourRules[i].last; ++p) rule_of[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(i);
+  }
+  return rule_of;
+}();
+
 }  // namespace
 
 std::uint8_t ApplyColourParameter(std::uint8_t attr, std::uint8_t parameter, std::uint8_t remote) {
-  for (const ColourRule& rule : kColourRules) {
-    if (parameter < rule.first || parameter > rule.last) continue;
-    return static_cast<std::uint8_t>((attr & rule.keep) | rule.set | Variable(rule, parameter, remote));
-  }
-  return attr;
+  const std::uint8_t index = kRuleOf[parameter];
+  if (index == kNoRule) return attr;
+  const ColourRule& rule = kColourRules[index];
+  return static_cast<std::uint8_t>((attr & rule.keep) | rule.set | Variable(rule, parameter, remote));
 }
 
 }  // namespace kovi

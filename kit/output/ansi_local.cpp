@@ -20,39 +20,17 @@ constexpr char kEscape = '\x1b';
 bool TakesDigit(std::uint8_t value, std::uint8_t digit) { return value < 25 || (value == 25 && digit < 6); }
 
 // Parameter n, counted from 1.
-std::uint8_t Param(std::size_t n) { return Door().AnsiParams[n - 1]; }
+std::uint8_t Param(const DoorState& d, std::size_t n) { return d.AnsiParams[n - 1]; }
 
 // Parameter 1 as a count: 1 when the sequence has no parameter; an explicit 0 stays.
-std::uint8_t Count() { return Door().AnsiParamCount == 0 ? 1 : Param(1); }
+std::uint8_t Count(const DoorState& d) { return d.AnsiParamCount == 0 ? 1 : Param(d, 1); }
 
 std::uint8_t OrOne(std::uint8_t v) { return v == 0 ? 1 : v; }
 
-// Returns false when the digit ends the sequence.
-bool ReadDigit(char ch) {
-  DoorState& d = Door();
-  const auto digit = static_cast<std::uint8_t>(ch - '0');
-  if (d.AnsiParamCount == 0) d.AnsiParamCount = 1;
-  std::uint8_t& value = d.AnsiParams[d.AnsiParamCount - 1];
-  if (!TakesDigit(value, digit)) return false;
-  value = static_cast<std::uint8_t>(value * 10 + digit);
-  return true;
-}
-
-// Returns false when the separator would open a parameter beyond the last slot: such a
-// sequence ends there, as one with a parameter too large does.
-bool ReadSeparator() {
-  DoorState& d = Door();
-  if (d.AnsiParamCount == 0) d.AnsiParamCount = 1;
-  if (d.AnsiParamCount >= kAnsiParamSlots) return false;
-  ++d.AnsiParamCount;
-  return true;
-}
-
 // ESC[n A / B / C / D: a move that would leave the window is not made. Up and left
 // compare first, so that the unsigned count cannot wrap below the window's edge.
-void MoveCursor(char command) {
-  platform::ConsoleGrid& screen = LocalScreen();
-  const int count = Count();
+void MoveCursor(const DoorState& d, platform::ConsoleGrid& screen, char command) {
+  const int count = Count(d);
   const int x = screen.WhereX(), y = screen.WhereY();
   switch (command) {
     case 'A':
@@ -71,16 +49,16 @@ void MoveCursor(char command) {
 }
 
 // ESC[...m: every parameter in order, then the caller is taken to have the result.
-void SetColours() {
-  DoorState& d = Door();
+void SetColours(DoorState& d, platform::ConsoleGrid& screen) {
   if (d.AnsiParamCount == 0) d.AnsiParamCount = 1;
-  for (std::size_t n = 1; n <= d.AnsiParamCount; ++n) TextAttr() = ApplyColourParameter(TextAttr(), Param(n), d.RemoteAttr);
-  d.RemoteAttr = TextAttr();
+  std::uint8_t attr = screen.text_attr;
+  for (std::size_t n = 1; n <= d.AnsiParamCount; ++n) attr = ApplyColourParameter(attr, Param(d, n), d.RemoteAttr);
+  screen.text_attr = attr;
+  d.RemoteAttr = attr;
 }
 
-void InsertOrDeleteLines(char command) {
-  platform::ConsoleGrid& screen = LocalScreen();
-  for (int i = 0; i < Count(); ++i) {
+void InsertOrDeleteLines(const DoorState& d, platform::ConsoleGrid& screen, char command) {
+  for (int i = 0; i < Count(d); ++i) {
     if (command == 'L') {
       screen.InsLine();
     } else {
@@ -91,32 +69,30 @@ void InsertOrDeleteLines(char command) {
 
 // The character that ends a sequence. Anything not named here ends it and does nothing
 // (device status, mode set and reset, character insert and delete among them).
-void CarryOut(char command) {
-  platform::ConsoleGrid& screen = LocalScreen();
-  DoorState& d = Door();
+void CarryOut(DoorState& d, platform::ConsoleGrid& screen, char command) {
   switch (command) {
     case 'H':  // ESC[row;columnH
     case 'f':
-      screen.GotoXY(OrOne(Param(2)), OrOne(Param(1)));
+      screen.GotoXY(OrOne(Param(d, 2)), OrOne(Param(d, 1)));
       break;
     case 'A':  // ESC[nA up, B down, C right, D left
     case 'B':
     case 'C':
     case 'D':
-      MoveCursor(command);
+      MoveCursor(d, screen, command);
       break;
     case 'J':  // ESC[2J clears the window; the partial clears are not imitated
-      if (Param(1) == 2) screen.ClrScr();
+      if (Param(d, 1) == 2) screen.ClrScr();
       break;
     case 'K':  // ESC[K to the end of the line, whatever its parameter
       screen.ClrEol();
       break;
     case 'L':  // ESC[nL insert lines, ESC[nM delete lines
     case 'M':
-      InsertOrDeleteLines(command);
+      InsertOrDeleteLines(d, screen, command);
       break;
     case 'm':
-      SetColours();
+      SetColours(d, screen);
       break;
     case 's':  // save and restore the cursor position
       d.SavedCursorX = static_cast<std::uint8_t>(screen.WhereX());
@@ -130,23 +106,57 @@ void CarryOut(char command) {
   }
 }
 
-void ReadSequence(char ch) {
-  DoorState& d = Door();
-  if (ch == '[') {
-    d.AnsiParamCount = 0;
-    d.AnsiParams.fill(0);
-    return;
+// Reads the sequence on from the start of the text (its escape already read), in
+// locals, and carries it out at its end; returns the text after it, or nothing when the
+// sequence goes on past the text: the door state then holds where the reading is.
+//
+// A digit that would take a parameter past 255 ends the sequence, as does a separator
+// that would open a parameter beyond the last slot. An escape inside a sequence starts
+// it again. Only the parameters a sequence has read can be other than 0 (those from
+// parameter AnsiParamCount on are 0), so "[" clears just those.
+std::string_view ReadSequenceOn(DoorState& d, platform::ConsoleGrid& screen, std::string_view text) {
+  std::uint8_t count = d.AnsiParamCount;
+  // The parameter being read, held here until the next one starts or the reading stops.
+  std::uint8_t value = count == 0 ? 0 : d.AnsiParams[count - 1];
+  const auto keep = [&] {
+    if (count != 0) d.AnsiParams[count - 1] = value;
+    d.AnsiParamCount = count;
+  };
+  bool active = true;
+  std::size_t at = 0;
+  while (active && at < text.size()) {
+    const char ch = text[at++];
+    if (ch >= '0' && ch <= '9') {
+      const auto digit = static_cast<std::uint8_t>(ch - '0');
+      if (count == 0) count = 1;
+      if (TakesDigit(value, digit)) {
+        value = static_cast<std::uint8_t>(value * 10 + digit);
+      } else {
+        active = false;
+      }
+    } else if (ch == ';') {
+      if (count == 0) count = 1;
+      if (count < kAnsiParamSlots) {
+        d.AnsiParams[count - 1] = value;
+        ++count;
+        value = 0;
+      } else {
+        active = false;
+      }
+    } else if (ch == '[') {
+      std::fill_n(d.AnsiParams.begin(), count, std::uint8_t{0});
+      count = 0;
+      value = 0;
+    } else if (ch != kEscape) {
+      keep();
+      d.EscActive = false;
+      CarryOut(d, screen, ch);
+      return text.substr(at);
+    }
   }
-  if (ch >= '0' && ch <= '9') {
-    d.EscActive = ReadDigit(ch);
-    return;
-  }
-  if (ch == ';') {
-    d.EscActive = ReadSeparator();
-    return;
-  }
-  d.EscActive = false;
-  CarryOut(ch);
+  keep();
+  d.EscActive = active;
+  return text.substr(at);
 }
 
 // AVATAR insert mode pushes the rest of the row right before a character is drawn; the
@@ -164,34 +174,42 @@ bool PushesRow(char ch) {
   }
 }
 
-void Draw(char ch) {
-  if (Door().AvatarInsert && PushesRow(ch)) InsertCell();
-  LocalConsoleWrite(std::string_view(&ch, 1));
+void Draw(const DoorState& d, platform::ConsoleGrid& screen, char ch) {
+  if (d.AvatarInsert && PushesRow(ch)) InsertCell();
+  LocalConsoleWrite(screen, std::string_view(&ch, 1));
 }
 
 }  // namespace
 
 void AnsiLocal(char ch) {
+  DoorState& d = Door();
   if (ch == kEscape) {
-    Door().EscActive = true;  // an escape inside a sequence starts it again
-  } else if (Door().EscActive) {
-    ReadSequence(ch);
+    d.EscActive = true;  // an escape inside a sequence starts it again
+  } else if (d.EscActive) {
+    ReadSequenceOn(d, LocalScreen(), std::string_view(&ch, 1));
   } else {
-    Draw(ch);
+    Draw(d, LocalScreen(), ch);
   }
 }
 
+// Outside a sequence the text up to the next escape goes to the screen as one span;
+// AVATAR insert mode pushes the row right for each character, so it draws them one by
+// one.
 void AnsiLocalText(std::string_view text) {
+  DoorState& d = Door();
+  platform::ConsoleGrid& screen = LocalScreen();
   while (!text.empty()) {
-    const DoorState& d = Door();
-    const std::size_t plain = d.EscActive || d.AvatarInsert ? 0 : std::min(text.find(kEscape), text.size());
-    if (plain == 0) {
-      AnsiLocal(text.front());
+    if (d.EscActive) {
+      text = ReadSequenceOn(d, screen, text);
+    } else if (text.front() == kEscape) {
+      d.EscActive = true;
+      text = ReadSequenceOn(d, screen, text.substr(1));
+    } else if (d.AvatarInsert) {
+      Draw(d, screen, text.front());
       text.remove_prefix(1);
-      continue;
+    } else {
+      text.remove_prefix(LocalConsoleWriteUntil(screen, text, kEscape));
     }
-    LocalConsoleWrite(text.substr(0, plain));
-    text.remove_prefix(plain);
   }
 }
 

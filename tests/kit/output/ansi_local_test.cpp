@@ -204,6 +204,63 @@ TEST(AnsiLocal, ASequenceWithMoreThanAHundredParametersEndsAtTheExcessSeparator)
   }
 }
 
+// What a write leaves behind: every cell, the cursor, the colours, the caller's bytes and
+// whether a sequence is still being read.
+struct Outcome {
+  std::string cells;
+  int x, y;
+  std::uint8_t attr, remote;
+  std::string sent;
+  bool esc_active;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Observe(EmulationRig& rig) {
+  const auto memory = rig.Screen().Memory();
+  return {std::string(memory.begin(), memory.end()), rig.Screen().WhereX(), rig.Screen().WhereY(), TextAttr(),
+          Door().RemoteAttr, rig.Sent(), Door().EscActive};
+}
+
+// Text and sequences of every kind, split into two writes at each position, or written
+// a byte at a time, leave the same screen as one write: the sequence being read, its
+// parameters and where the text was cut are carried over between writes. The window is
+// the one above a status line, and the text scrolls it.
+TEST(AnsiLocal, AWriteSplitAnywhereLeavesTheSameScreen) {
+  std::string text = kEsc + "[2J" + kEsc + "[1;33;44mcolour" + kEsc + "[5;10Hat" + kEsc + "[3Cright" + kEsc +
+                     "[2Dleft\a\bback\r\n" + kEsc + "[s" + kEsc + "[20;70Hwraps at the edge" + kEsc + "[u" + kEsc +
+                     "[K" + kEsc + "[9;9" + kEsc + "[2;3Hrestart" + kEsc + "[256mbig" + kEsc + "[?7h" + kEsc +
+                     "[m" + kEsc + "[2L" + kEsc + "[M" + kEsc + "5;3H" + kEsc + "[0;5;37m";
+  for (int i = 0; i < 26; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += kEsc + "[";
+  struct Case {
+    const char* name;
+    bool insert;  // AVATAR insert mode
+  };
+  for (const Case& c : {Case{"insert off", false}, Case{"insert on", true}}) {
+    SCOPED_TRACE(c.name);
+    auto run = [&](auto write) {
+      EmulationRig rig(1);
+      Door().AvatarInsert = c.insert;
+      write();
+      return Observe(rig);
+    };
+    const Outcome whole = run([&] { DoorWrite(text); });
+    EXPECT_TRUE(whole.esc_active);
+    EXPECT_EQ(run([&] {
+                for (char ch : text) DoorWrite(std::string(1, ch));
+              }),
+              whole)
+        << "a byte at a time";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      const Outcome split = run([&] {
+        DoorWrite(text.substr(0, cut));
+        DoorWrite(text.substr(cut));
+      });
+      ASSERT_EQ(split, whole) << "cut before byte " << cut << " of " << Visible(text);
+    }
+  }
+}
+
 TEST(AnsiLocal, InsertModePushesTheRowRightForDrawnCharactersOnly) {
   EmulationRig rig;
   DoorWrite(std::string(78, '.') + "yz");
