@@ -28,11 +28,26 @@ struct DoorState : SessionFields,
   platform::Platform* Host = nullptr;
 };
 
-// Inline: the text pipeline asks for the record several times for every character.
-inline DoorState& Door() {
-  static DoorState state;
-  return state;
-}
+// Where the record lies: storage of the program's own, the record built in it before any
+// other object of the program is (door_state.cpp) and destroyed after them all.
+class DoorRecord {
+ public:
+  DoorRecord();
+  ~DoorRecord();
+  DoorRecord(const DoorRecord&) = delete;
+  DoorRecord& operator=(const DoorRecord&) = delete;
+  DoorState& State() { return state_; }
+
+ private:
+  union {
+    DoorState state_;
+  };
+};
+extern DoorRecord door_record;
+
+// Inline and with nothing to test: the text pipeline asks for the record several times
+// for every run of text, and the record is there before main runs.
+inline DoorState& Door() { return door_record.State(); }
 
 // Starts the record afresh on the given platform (program start, and every test case).
 void ResetDoorState(platform::Platform& host);
