@@ -33,8 +33,9 @@ bool SameTerminal(int a, int b) {
 LineDriver::LineDriver(LineSetting setting, Options options)
     : setting_(std::move(setting)),
       options_(std::move(options)),
-      codec_(setting_.telnet, setting_.utf8) {
-  out_.reserve(options_.buffer_size + 8);
+      codec_(setting_.telnet, setting_.utf8),
+      out_limit_(options_.buffer_size) {
+  out_.reserve(out_limit_ + 8);
 }
 
 LineDriver::~LineDriver() {
@@ -133,11 +134,14 @@ void LineDriver::Transmit(std::uint16_t port, std::uint8_t byte) { TransmitRun(p
 void LineDriver::TransmitRun(std::uint16_t, std::span<const std::uint8_t> bytes) {
   if (!active_ || !carrier_ || bytes.empty()) return;
   while (!bytes.empty()) {
-    if (out_.size() >= options_.buffer_size) Flush();
+    if (out_.size() >= out_limit_) {
+      Send();
+      GrowForLongOutput();
+    }
     if (!carrier_) return;
     std::size_t take = 1;
     if (codec_.Plain()) {
-      take = std::min(bytes.size(), options_.buffer_size - out_.size());
+      take = std::min(bytes.size(), out_limit_ - out_.size());
       out_.append(reinterpret_cast<const char*>(bytes.data()), take);
     } else {
       codec_.Encode(bytes.front(), out_);

@@ -40,14 +40,17 @@ namespace platform {
 
 class LineDriver final : public SerialDriver {
  public:
+  static constexpr std::size_t kLongOutputBytes = 64 * 1024;
+
   struct Options {
     int wake_fd = -1;          // readable when the program has a signal to act on
     int stall_ms = 60'000;     // output making no progress this long: the caller is gone
     int look_interval_ms = 1;  // status requests look at the line at most this often
-    // The transmit buffer, one page. Its pages stay with the process once a long display
-    // has filled it. On loopback TCP a write of 4 KiB costs the writer some 0.8 ns a byte
-    // and one of 8 KiB some 0.6, larger ones hardly less: 0.2 ns a byte would cost a page
-    // more of every node, and the node's memory is the tighter of the two aims.
+    // The transmit buffer while output is short: one page, all a node holds at a key
+    // wait. During long output on a plain line it doubles at each full send up to
+    // kLongOutputBytes, since a write of 4 KiB to a loopback caller costs the door some
+    // 2.5 ns a byte more than one of 64 KiB; the larger buffer is given back once the
+    // output has gone out before a rest, so a key wait holds the one page again.
     std::size_t buffer_size = 4096;
     std::function<void(std::string_view)> report;  // why the line cannot be opened
   };
@@ -76,7 +79,8 @@ class LineDriver final : public SerialDriver {
   void SetBreak(std::uint16_t port, bool on) override;
 
   // --- For the platform.
-  // Sends the buffer (the program is about to rest).
+  // Sends the buffer (the program is about to rest) and gives back the room long output
+  // took.
   void Flush();
   // Looks at the line now (the program has rested): reads what the caller sent, sends the
   // buffer, reads DCD and the output queue.
@@ -137,6 +141,9 @@ class LineDriver final : public SerialDriver {
   void Deactivate();
   bool LookDue();
   void Fill();
+  void Send();
+  void GrowForLongOutput();
+  void GiveBackRoom();
   bool WaitForRoom(std::int64_t last_move_ms);
   void WatchOutput();
   void RestBriefly();
@@ -170,6 +177,7 @@ class LineDriver final : public SerialDriver {
   std::int64_t last_look_ms_ = 0;
 
   std::string out_;  // line form, ready to write
+  std::size_t out_limit_ = 0;  // a full buffer: options_.buffer_size, more in long output
   std::string in_;   // decoded, for Receive
   std::size_t in_pos_ = 0;
   bool kernel_empty_ = true;

@@ -1,7 +1,9 @@
 // The caller's line: moving bytes between the descriptor and the driver's buffers, and
 // telling when output has gone or cannot go.
+#include <malloc.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -25,7 +27,7 @@ void LineDriver::Update() {
   if (!active_ || !carrier_) return;
   last_look_ms_ = MonotonicMs();
   Fill();
-  Flush();  // with the telnet answers that Fill may have added
+  Send();  // with the telnet answers that Fill may have added
   if (!carrier_) return;
   if (ends_.serial) {
     const bool dcd = CarrierDetect(ends_.read_fd).value_or(true);
@@ -36,21 +38,51 @@ void LineDriver::Update() {
 }
 
 void LineDriver::Flush() {
+  Send();
+  GiveBackRoom();
+}
+
+// What is written is taken off the buffer's front once, when the writing stops, so that
+// a caller who takes a large buffer a little at a time does not move the rest each time.
+void LineDriver::Send() {
   std::int64_t last_move = MonotonicMs();
-  while (active_ && carrier_ && !out_.empty()) {
-    const ssize_t n = WriteSome(ends_.write_fd, write_kind_, out_);
+  std::size_t sent = 0;
+  while (active_ && carrier_ && sent < out_.size()) {
+    const ssize_t n = WriteSome(ends_.write_fd, write_kind_, std::string_view(out_).substr(sent));
     if (n > 0) {
-      out_.erase(0, static_cast<std::size_t>(n));
+      sent += static_cast<std::size_t>(n);
       last_move = progress_ms_ = MonotonicMs();
       kernel_empty_ = false;  // the kernel holds them now, until a look finds them gone
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitForRoom(last_move)) return;
+      if (!WaitForRoom(last_move)) break;
     } else {
       Lost();  // EPIPE, ECONNRESET, EIO: the caller is gone
     }
   }
+  // A lost line or a hurried wait has emptied the buffer meanwhile.
+  out_.erase(0, std::min(sent, out_.size()));
+}
+
+// The limit depends only on how many full buffers have gone, so the writes are the same
+// however the bytes are handed over. A line that encodes its bytes keeps the one page.
+void LineDriver::GrowForLongOutput() {
+  if (!codec_.Plain() || out_limit_ >= kLongOutputBytes) return;
+  out_limit_ = std::min(2 * out_limit_, kLongOutputBytes);
+  out_.reserve(out_limit_ + 8);
+}
+
+// The larger buffer's memory goes back to the system, not only to the heap: a heap keeps
+// the pages of a freed block that is not at its top.
+void LineDriver::GiveBackRoom() {
+  if (out_limit_ == options_.buffer_size || !out_.empty()) return;
+  out_limit_ = options_.buffer_size;
+  std::string small;
+  small.reserve(out_limit_ + 8);
+  out_.swap(small);
+  small = std::string();
+  ::malloc_trim(0);
 }
 
 // False when the bytes cannot wait any longer (they are dropped then).

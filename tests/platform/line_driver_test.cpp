@@ -305,7 +305,7 @@ class TransmitRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(TransmitRun, WritesWhatTransmitsOneByOneWould) {
   std::string text;
-  for (int i = 0; i < 9000; ++i) text.push_back(static_cast<char>(i % 7 == 0 ? 0xFF : i % 5 == 0 ? 0xB3 : 'a' + i % 26));
+  for (int i = 0; i < 30000; ++i) text.push_back(static_cast<char>(i % 7 == 0 ? 0xFF : i % 5 == 0 ? 0xB3 : 'a' + i % 26));
   std::vector<std::string> writes[2];
   for (int way = 0; way < 2; ++way) {
     Line line(SOCK_SEQPACKET, Patient(), GetParam().telnet, GetParam().utf8);
@@ -331,6 +331,26 @@ INSTANTIATE_TEST_SUITE_P(Options, TransmitRun,
                          [](const auto& p) {
                            return std::string(p.param.telnet ? "Telnet" : "Raw") + (p.param.utf8 ? "Utf8" : "Cp437");
                          });
+
+// Long output on a plain line goes in writes that double from one page to 64 KiB; once it
+// has gone before a rest, the next output starts from one page again.
+TEST(LineDriver, LongOutputGrowsItsWritesAndARestStartsThemAfresh) {
+  Line line(SOCK_SEQPACKET, Patient(), false, false);
+  line.Poll();
+  const std::string text(140'000, 'x');  // within the socket pair's buffer
+  std::vector<std::size_t> sizes;
+  for (int round = 0; round < 2; ++round) {
+    line.driver->TransmitRun(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    line.driver->Flush();
+    for (std::string m = TakeMessage(line.caller.get()); !m.empty(); m = TakeMessage(line.caller.get())) {
+      sizes.push_back(m.size());
+    }
+  }
+  const std::vector<std::size_t> one = {4096, 8192, 16384, 32768, 65536, 13024};
+  std::vector<std::size_t> both = one;
+  both.insert(both.end(), one.begin(), one.end());
+  EXPECT_EQ(sizes, both);
+}
 
 TEST(LineDriver, SpeaksTelnetAndUtf8OnTheWire) {
   Line line(SOCK_STREAM, Looking(), true, true);
