@@ -44,6 +44,9 @@ class MemoryFile final : public OpenFile {
   DosError Close() override;
   const std::string& NativePath() const override { return native_path_; }
   FileAccess Access() const override { return access_; }
+  // The same file's bytes (as they are now and as they are written), with a lock of its
+  // own of the same kind.
+  std::unique_ptr<OpenFile> Duplicate() const override;
 
  private:
   void PutAt(std::uint64_t position, std::span<const std::uint8_t> bytes);
