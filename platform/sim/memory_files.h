@@ -64,6 +64,13 @@ class MemoryFileSystem final : public DosFileSystem {
   // `current_dir` is a native absolute directory; `env` answers KOVI_DRIVE_<letter>.
   MemoryFileSystem(MemoryDisk& disk, std::string current_dir, dos_path::DriveLookup env);
 
+  // Takes the current directory and the trouble report of `other`; the disk and the
+  // drive lookup stay this one's.
+  void TakeStateOf(const MemoryFileSystem& other) {
+    current_dir_ = other.current_dir_;
+    trouble_ = other.trouble_;
+  }
+
   void SetTroubleReport(FileTroubleReport report) override { trouble_ = std::move(report); }
   std::optional<std::string> ToNative(std::string_view path) const override;
   std::optional<std::string> Resolve(std::string_view path) const override;
