@@ -11,9 +11,11 @@
 // characters, each escaped as \xNN at the most.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/rafile/assign.h"
@@ -77,16 +79,40 @@ std::vector<std::uint8_t> WrittenBack(const RecordKind& kind, const std::vector<
   return file;
 }
 
+// What every input of a kind starts from, made once per kind and process: the names of
+// the kind (listing them walks every field and table of the kind) and the record made
+// from no values.
+struct KindStart {
+  std::vector<std::string> names;
+  std::vector<std::uint8_t> empty;
+};
+
+const KindStart& StartOf(std::span<const RecordKind> kinds, std::size_t which) {
+  static std::vector<KindStart> starts = [&] {
+    std::vector<KindStart> made;
+    for (const RecordKind& kind : kinds) {
+      KindStart start{NamesOf(kind), {}};
+      std::string_view no_values[] = {rafile::kRecordSeparator};
+      Require(!rafile::BuildRecords(kind, kind.many ? std::span(no_values) : std::span<std::string_view>(),
+                                    start.empty));
+      made.push_back(std::move(start));
+    }
+    return made;
+  }();
+  return starts[which];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   std::span<const RecordKind> kinds = rafile::RecordKinds();
   const RecordKind& kind = kinds[data[0] % kinds.size()];
+  const KindStart& kind_start = StartOf(kinds, data[0] % kinds.size());
   std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   std::string assignment;
   if (data[1] < 0xF0) {
-    std::vector<std::string> names = NamesOf(kind);
+    const std::vector<std::string>& names = kind_start.names;
     assignment = names[data[1] % names.size()] + "=" + std::string(rest);
   } else {
     assignment = rest;
@@ -97,9 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string value = equals == std::string::npos ? "" : assignment.substr(equals + 1);
   Require(rafile::Unescape(rafile::EscapeText(value)) == value);
 
-  std::vector<std::uint8_t> start;
-  std::string_view no_values[] = {rafile::kRecordSeparator};
-  Require(!rafile::BuildRecords(kind, kind.many ? std::span(no_values) : std::span<std::string_view>(), start));
+  const std::vector<std::uint8_t>& start = kind_start.empty;
   std::vector<std::uint8_t> record = start;
   if (rafile::Failure failed = rafile::ApplyAssignment(kind, record, assignment)) {
     Require(!failed->empty() && Printable(*failed));

@@ -6,34 +6,10 @@
 // sequence a terminal sends is a few bytes.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
-#include "fuzz/scratch_bbs.h"
-#include "kit/input/keys.h"
-#include "kit/session/open_session.h"
-#include "kit/session/program.h"
-
-namespace {
-
-void ReadKeysUntilTheEnd() {
-  kovi::OpenSession();
-  for (;;) (void)kovi::GetKey();
-}
-
-}  // namespace
+#include "fuzz/remote_keys_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kovi::fuzz;
-  if (size < 1) return 0;
-  Bbs().Restore();
-  kovi::ExitInfoImage caller = FuzzCaller(38400, 0x08, 0);
-  Bbs().Write(Bbs().SystemDir() / "EXITINFO.BBS", caller);
-  auto sim = Bbs().Machine();
-  sim->ConnectLine();
-  std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::size_t split = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
-  sim->CallerTypes(bytes.substr(0, split), 100);
-  sim->CallerTypes(bytes.substr(split), 5);
-  (void)kovi::RunKitProgram(*sim, ReadKeysUntilTheEnd);
+  (void)kovi::fuzz::RemoteKeys(data, size, kovi::fuzz::Started::Saved);
   return 0;
 }

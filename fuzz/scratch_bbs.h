@@ -88,6 +88,8 @@ class ScratchBbs {
     disk_.WriteFile(path.string(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
   std::string Read(const std::string& path) const { return disk_.ReadFile(path).value_or(""); }
+  // The disk the machines run on.
+  platform::MemoryDisk& Disk() { return disk_; }
 
   // A simulated machine started in the system directory, the program in the door's.
   std::unique_ptr<platform::SimPlatform> Machine() {

@@ -13,71 +13,10 @@
 // pieces are met, with enough lines to scroll the 25-row screen.
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "fuzz/scratch_bbs.h"
-#include "kit/files/display_file.h"
-#include "kit/output/text_output.h"
-#include "kit/session/open_session.h"
-#include "kit/session/program.h"
-
-namespace {
-
-std::string DoorFile(std::string_view name) { return kovi::Door().ProgramDir.str() + std::string(name); }
-
-void WriteText() {
-  kovi::OpenSession();
-  std::string text = kovi::fuzz::Bbs().Read(DoorFile(kovi::fuzz::kShownFile));
-  // Two writes, so that a code or a sequence cut between them is met too.
-  std::string_view whole(text);
-  kovi::DoorWrite(whole.substr(0, whole.size() / 2));
-  kovi::DoorWrite(whole.substr(whole.size() / 2));
-}
-
-void ShowFile() {
-  kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "", false);
-}
-
-void ShowPaged() {
-  kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "", true);
-}
-
-void ShowWithHotKeys() {
-  kovi::OpenSession();
-  (void)kovi::DisplayFile(DoorFile(kovi::fuzz::kShownFile), "QS\r", true);
-}
-
-constexpr kovi::DoorMain kShows[] = {WriteText, ShowFile, ShowPaged, ShowWithHotKeys};
-
-}  // namespace
+#include "fuzz/text_pipeline_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kovi::fuzz;
-  if (size < 1) return 0;
-  const std::uint8_t options = data[0];
-  const bool remote = options & 0x01;
-  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string_view keys;
-  if ((options & 0x20) && text.size() >= 4) {
-    keys = text.substr(text.size() - 4);
-    text.remove_suffix(4);
-  }
-
-  Bbs().Restore();
-  kovi::ExitInfoImage caller = FuzzCaller(remote ? 38400 : 0, (options & 0x02) ? 0x08 : 0, (options & 0x04) ? 0x02 : 0);
-  Bbs().Write(Bbs().SystemDir() / "EXITINFO.BBS", caller);
-  Bbs().Write(Bbs().DoorDir() / std::string(kovi::fuzz::kShownFile),
-             {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-
-  auto sim = Bbs().Machine();
-  if (remote) sim->ConnectLine();
-  if (!keys.empty()) {
-    if (remote) sim->CallerTypes(keys, 50);
-    else sim->Keys(keys, 50);
-  }
-  (void)kovi::RunKitProgram(*sim, kShows[(options >> 3) & 0x03]);
+  (void)kovi::fuzz::TextPipeline(data, size, kovi::fuzz::Started::Saved);
   return 0;
 }

@@ -2,6 +2,8 @@
 // handle with none behind it answers as a closed one.
 #include "platform/dos_files.h"
 
+#include <stdexcept>
+
 namespace platform {
 
 IoResult DosFile::Read(std::span<std::uint8_t> into) {
@@ -31,6 +33,13 @@ DosError DosFile::Seek(std::uint64_t position) {
 std::uint64_t DosFile::Position() const { return open_ ? open_->Position() : 0; }
 
 std::uint64_t DosFile::Size() const { return open_ ? open_->Size() : 0; }
+
+std::unique_ptr<OpenFile> DosFile::Duplicated(const DosFile& other) {
+  if (!other.IsOpen()) return nullptr;
+  std::unique_ptr<OpenFile> copy = other.open_->Duplicate();
+  if (!copy) throw std::logic_error("the handle of " + other.NativePath() + " cannot be duplicated");
+  return copy;
+}
 
 DosError DosFile::Close() { return open_ ? open_->Close() : DosError::InvalidHandle; }
 

@@ -69,14 +69,27 @@ class OpenFile {
   virtual DosError Close() = 0;
   virtual const std::string& NativePath() const = 0;
   virtual FileAccess Access() const = 0;
+  // Another handle on the same open file, at the same position, with the same access and
+  // lock; none where the file services make none (the machine's own files).
+  virtual std::unique_ptr<OpenFile> Duplicate() const { return nullptr; }
 };
 
 // An open file handle, or none (default-constructed, or moved from). Destroying it
-// closes the file. Movable, not copyable.
+// closes the file. A copy is another handle on the same file (OpenFile::Duplicate), for
+// a saved copy of the state that holds it; copying an open handle the file services
+// cannot duplicate throws std::logic_error.
 class DosFile {
  public:
   DosFile() = default;
   explicit DosFile(std::unique_ptr<OpenFile> open) : open_(std::move(open)) {}
+  DosFile(const DosFile& other) : open_(Duplicated(other)) {}
+  DosFile& operator=(const DosFile& other) {
+    if (this != &other) open_ = Duplicated(other);
+    return *this;
+  }
+  DosFile(DosFile&&) noexcept = default;
+  DosFile& operator=(DosFile&&) noexcept = default;
+  ~DosFile() = default;
 
   bool IsOpen() const { return open_ && open_->IsOpen(); }
   // Reads up to the span's size; a count below it means the end of the file.
@@ -106,6 +119,8 @@ class DosFile {
   FileAccess Access() const;
 
  private:
+  static std::unique_ptr<OpenFile> Duplicated(const DosFile& other);
+
   std::unique_ptr<OpenFile> open_;
 };
 

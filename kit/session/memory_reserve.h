@@ -16,6 +16,11 @@ class MemoryReserve {
   ~MemoryReserve() { Release(); }
   MemoryReserve(MemoryReserve&& other) noexcept;
   MemoryReserve& operator=(MemoryReserve&& other) noexcept;
+  // The memory belongs to the process, not to a value of the state record that holds it:
+  // a copy of the record holds none, and a record given a saved value back keeps the
+  // memory it held.
+  MemoryReserve(const MemoryReserve&) noexcept {}
+  MemoryReserve& operator=(const MemoryReserve&) noexcept { return *this; }
 
   // Gives the memory back; nothing when none is held.
   void Release() noexcept;

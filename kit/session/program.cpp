@@ -62,4 +62,15 @@ int RunKitProgram(platform::Platform& host, DoorMain door) {
   return RunSessionEnd();
 }
 
+int ResumeKitProgram(platform::Platform& host, const DoorState& started, DoorMain door) {
+  Door() = started;
+  Door().Host = &host;
+  Guarded([&] {
+    if (!Door().MemoryReserve.Held()) Door().MemoryReserve = MemoryReserve(kMemoryReserveBytes);
+    door();
+    Halt(0);
+  });
+  return RunSessionEnd();
+}
+
 }  // namespace kovi

@@ -56,6 +56,13 @@ MemoryFile::MemoryFile(std::shared_ptr<MemoryFileData> data, std::string native_
 
 MemoryFile::~MemoryFile() { Close(); }
 
+std::unique_ptr<OpenFile> MemoryFile::Duplicate() const {
+  if (!IsOpen()) return nullptr;
+  auto copy = std::make_unique<MemoryFile>(data_, native_path_, access_, lock_, append_);
+  copy->position_ = position_;
+  return copy;
+}
+
 IoResult MemoryFile::Read(std::span<std::uint8_t> into) {
   if (!IsOpen()) return {0, DosError::InvalidHandle};
   if (!CanRead(access_)) return {0, DosError::AccessDenied};

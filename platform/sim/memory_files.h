@@ -44,6 +44,9 @@ class MemoryFile final : public OpenFile {
   DosError Close() override;
   const std::string& NativePath() const override { return native_path_; }
   FileAccess Access() const override { return access_; }
+  // The same file's bytes (as they are now and as they are written), with a lock of its
+  // own of the same kind.
+  std::unique_ptr<OpenFile> Duplicate() const override;
 
  private:
   void PutAt(std::uint64_t position, std::span<const std::uint8_t> bytes);
@@ -60,6 +63,13 @@ class MemoryFileSystem final : public DosFileSystem {
  public:
   // `current_dir` is a native absolute directory; `env` answers KOVI_DRIVE_<letter>.
   MemoryFileSystem(MemoryDisk& disk, std::string current_dir, dos_path::DriveLookup env);
+
+  // Takes the current directory and the trouble report of `other`; the disk and the
+  // drive lookup stay this one's.
+  void TakeStateOf(const MemoryFileSystem& other) {
+    current_dir_ = other.current_dir_;
+    trouble_ = other.trouble_;
+  }
 
   void SetTroubleReport(FileTroubleReport report) override { trouble_ = std::move(report); }
   std::optional<std::string> ToNative(std::string_view path) const override;

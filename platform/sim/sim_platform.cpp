@@ -115,6 +115,42 @@ void SimPlatform::Sleep(unsigned milliseconds) {
 
 void SimPlatform::Advance(std::uint64_t ms) { now_ms_ += ms; }
 
+void SimPlatform::TakeStateOf(const SimPlatform& other) {
+  console_ = other.console_;
+  set_up_reports_ = other.set_up_reports_;
+  env_ = other.env_;
+  if (memory_files_ && other.memory_files_) memory_files_->TakeStateOf(*other.memory_files_);
+  line_ = other.line_;
+  line_connected_ = other.line_connected_;
+  if (line_connected_) line_.SetClock([this] { return now_ms_; }, [this](std::uint64_t ms) { Advance(ms); });
+  else line_.SetClock({}, {});
+  carrier_drop_seen_ = other.carrier_drop_seen_;
+  if (other.driver_ == &other.line_) driver_ = &line_;
+  else if (other.driver_ == &other.no_driver_) driver_ = &no_driver_;
+  else driver_ = other.driver_;
+  program_path_ = other.program_path_;
+  script_ = other.script_;
+  pending_keys_ = other.pending_keys_;
+  signals_ = other.signals_;
+  diagnostics_ = other.diagnostics_;
+  executed_ = other.executed_;
+  executed_for_caller_ = other.executed_for_caller_;
+  execute_hook_ = other.execute_hook_;
+  program_failure_ = other.program_failure_;
+  screens_at_keys_ = other.screens_at_keys_;
+  start_ms_of_day_ = other.start_ms_of_day_;
+  start_days_ = other.start_days_;
+  now_ms_ = other.now_ms_;
+  video_mode_ = other.video_mode_;
+  desqview_ = other.desqview_;
+  exhausted_ = other.exhausted_;
+  cursor_hidden_ = other.cursor_hidden_;
+  waits_ = other.waits_;
+  sleeps_ = other.sleeps_;
+  news_step_ = other.news_step_;
+  carrier_at_news_ = other.carrier_at_news_;
+}
+
 SimLine& SimPlatform::ConnectLine() {
   line_.SetClock([this] { return now_ms_; }, [this](std::uint64_t ms) { Advance(ms); });
   line_connected_ = true;

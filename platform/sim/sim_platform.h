@@ -69,6 +69,14 @@ class SimPlatform : public Platform {
   // The system calls beneath the file services, which a test can make fail.
   FaultyFileCalls& FileFaults() { return file_calls_; }
 
+  // Becomes what `other` is, as the program and the test see it: the clock, the script,
+  // the keys and signals waiting, the console, the caller's line, the environment and
+  // what was recorded. Both must run on the same disk in memory, which the caller puts
+  // back itself. This platform stays the one the program's state record points to, so a
+  // session saved on it (its state record and a platform copy) can be run again from
+  // there.
+  void TakeStateOf(const SimPlatform& other);
+
   // --- The script.
   void Script(SimAction action) { script_.push_back(std::move(action)); }
   void Pause(unsigned ms) { Script({SimAction::Kind::Pause, ms, {}, Signal::None}); }
