@@ -1,7 +1,7 @@
 #include "kit/files/display_file.h"
 
 #include <algorithm>
-#include <vector>
+#include <span>
 
 #include "kit/files/display_paging.h"
 #include "kit/files/display_search.h"
@@ -10,16 +10,16 @@
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
 #include "kit/session/halt.h"
-#include "kit/util/uninitialised.h"
+#include "kit/util/mapped_block.h"
 
 namespace kovi {
 namespace {
 
 // The file is read in blocks and sent in pieces; between pieces the display looks for
-// keys, and a short piece is the file's last. The block's pages stay with the process
-// once touched, so it is left unfilled until a read fills it, and it is 8 KiB: reading
-// 8 KiB at a time costs about a tenth of a nanosecond a byte more than 32 KiB would,
-// 4 KiB three times that.
+// keys, and a short piece is the file's last. The block is a mapping of the display's own,
+// given back when the display ends, so that it stays in no page of the process; it is
+// left unfilled until a read fills it, and it is 8 KiB: reading 8 KiB at a time costs
+// about a tenth of a nanosecond a byte more than 32 KiB would, 4 KiB three times that.
 constexpr std::size_t kPiece = 128;
 constexpr std::size_t kBlock = 64 * kPiece;
 constexpr std::uint8_t kShownToEnd = 0;
@@ -37,8 +37,9 @@ struct Display {
   std::uint16_t screen_length = 0;
   MorePromptText prompt;
   PageCounters counters;
-  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> block;  // filled by reads
-  std::size_t block_used = 0;  // bytes of the block handed out as pieces
+  MappedBlock mapping{kBlock};
+  std::span<const std::uint8_t> block;  // what the last read put in the mapping
+  std::size_t block_used = 0;           // bytes of the block handed out as pieces
   bool block_last = false;     // the block ends the file
   std::size_t begin = 0;       // the piece within the block
   std::size_t end = 0;
@@ -48,10 +49,10 @@ struct Display {
 bool BufferEmpty(const Display& d) { return d.begin == d.end; }
 
 void ReadBlock(Display& d) {
-  d.block.resize(kBlock);
-  platform::IoResult read = d.file.Read(d.block);
+  const std::span<std::uint8_t> into = d.mapping.Bytes();
+  platform::IoResult read = d.file.Read(into);
   if (read.error != platform::DosError::None) RunTimeFailure(failure::kDiskRead);
-  d.block.resize(read.count);
+  d.block = into.first(read.count);
   d.block_used = 0;
   d.block_last = read.count < kBlock;
 }
@@ -90,7 +91,7 @@ bool SendFile(Display& d) {
       Send(d, d.end - d.begin);
       continue;
     }
-    auto rest = std::span<const std::uint8_t>(d.block).subspan(d.begin, d.end - d.begin);
+    auto rest = d.block.subspan(d.begin, d.end - d.begin);
     Send(d, WalkPage(d.counters, rest, d.screen_length));
     if (d.counters.line == d.screen_length && !AnswerMore(d)) return false;
   }

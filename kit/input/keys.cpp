@@ -1,5 +1,7 @@
 #include "kit/input/keys.h"
 
+#include <utility>
+
 #include "kit/input/idle_warning.h"
 #include "kit/input/remote_keys.h"
 #include "kit/output/video.h"
@@ -28,7 +30,7 @@ void TakeLocalExtendedKey(std::uint8_t scan) {
   bool page_key_only = (scan >= 59 && scan <= 65) || scan == 68;
   if (!page_key_only) {
     // A copy: the handler may set its own slot anew while it runs.
-    const SysopKeyHandler handler = scan < kSysopKeySlots ? d.SysopKeyHooks[scan] : nullptr;
+    const SysopKeyHandler handler = scan < kSysopKeySlots ? std::as_const(d.SysopKeyHooks)[scan] : nullptr;
     if (handler != nullptr && d.SysopKeysEnabled) {
       RunSysopHandler(handler);
     } else if (scan != 66 && scan != 67) {

@@ -29,7 +29,6 @@ void KitInit() {
   d.SessionEndInstalled = true;
   WatchFileTrouble();
   FindDoorDirectories();
-  d.SysopKeyHooks.fill(nullptr);
   d.SysopKeysEnabled = true;
   InstallSysopKeyHandlers();
   d.TimeFrozen = false;

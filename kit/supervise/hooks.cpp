@@ -15,7 +15,7 @@ SysopKeyAction SetSysopKey(std::uint8_t scan, SysopKeyAction action) {
 
 SysopKeyAction SysopKey(std::uint8_t scan) {
   if (scan >= kSysopKeySlots) return {};
-  return Door().SysopKeyHooks[scan];
+  return std::as_const(Door().SysopKeyHooks)[scan];
 }
 
 TimeWarningAction SetTimeWarning(TimeWarningAction action) {

@@ -2,19 +2,16 @@
 // sysop's key handlers and the status line.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "kovi/hooks.h"  // SysopKeyAction, TimeWarningAction
+#include "kit/supervise/sysop_key_slots.h"
+#include "kovi/hooks.h"  // TimeWarningAction
 
 namespace kovi {
 
 // The slots hold any callable: the door sets them with SetSysopKey and SetTimeWarning,
 // or assigns a slot itself.
-using SysopKeyHandler = SysopKeyAction;
 using TimeWarningHandler = TimeWarningAction;
-
-inline constexpr std::size_t kSysopKeySlots = 151;
 
 struct SuperviseFields {
   std::int32_t LastTick = 0;
@@ -23,7 +20,7 @@ struct SuperviseFields {
   bool CarrierLossLogged = false;  // "Carrier lost." is in the BBS log already
   TimeWarningHandler TimeWarningHook = nullptr;
   bool TimeWarningShowing = false;  // the hook runs (its text may wait for a key)
-  std::array<SysopKeyHandler, kSysopKeySlots> SysopKeyHooks{};
+  SysopKeySlots SysopKeyHooks;
   bool SysopKeysEnabled = false;
   bool StatusKeysLocked = false;
   std::uint16_t ShownTimeLimit = 0;

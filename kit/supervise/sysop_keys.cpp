@@ -75,6 +75,8 @@ char NoiseChar() {
 
 void InstallSysopKeyHandlers() {
   auto& slots = Door().SysopKeyHooks;
+  // Room for the kit's keys and a few of the door's (norvel moves the two time keys).
+  slots.Clear(std::size(kKeyMap) + kFunctionKeyHandlers.size() + 4);
   for (const KeySlot& slot : kKeyMap) slots[slot.scan] = slot.handler;
   for (std::size_t i = 0; i < kFunctionKeyHandlers.size(); ++i) slots[scan::kAltF1 + i] = kFunctionKeyHandlers[i];
 }

@@ -9,7 +9,7 @@
 
 namespace kovi {
 
-// Fills the slots with the kit's handlers.
+// Puts the kit's handlers in the slots, and no other.
 void InstallSysopKeyHandlers();
 
 // The slots hold SysopFunctionKey<n> for Alt-F1 to Alt-F10.
