@@ -78,10 +78,11 @@ void LineDriver::GrowForLongOutput() {
 void LineDriver::GiveBackRoom() {
   if (out_limit_ == options_.buffer_size || !out_.empty()) return;
   out_limit_ = options_.buffer_size;
-  std::string small;
-  small.reserve(out_limit_ + 8);
-  out_.swap(small);
-  small = std::string();
+  {
+    std::string small;
+    small.reserve(out_limit_ + 8);
+    out_.swap(small);
+  }  // the large block is freed here, before the heap is trimmed
   ::malloc_trim(0);
 }
 
