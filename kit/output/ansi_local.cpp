@@ -51,8 +51,7 @@ void MoveCursor(const DoorState& d, platform::ConsoleGrid& screen, char command)
 // ESC[...m: every parameter in order, then the caller is taken to have the result.
 void SetColours(DoorState& d, platform::ConsoleGrid& screen) {
   if (d.AnsiParamCount == 0) d.AnsiParamCount = 1;
-  std::uint8_t attr = screen.text_attr;
-  for (std::size_t n = 1; n <= d.AnsiParamCount; ++n) attr = ApplyColourParameter(attr, Param(d, n), d.RemoteAttr);
+  const std::uint8_t attr = ApplyColourParameters(screen.text_attr, d.AnsiParams.data(), d.AnsiParamCount, d.RemoteAttr);
   screen.text_attr = attr;
   d.RemoteAttr = attr;
 }
