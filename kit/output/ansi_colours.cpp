@@ -43,7 +43,7 @@ constexpr std::array<ColourRule, 13> kColourRules{{
     {40, 47, 0x8F, 0x00, Source::Background},                   // background colour
 }};
 
-std::uint8_t Variable(const ColourRule& rule, std::uint8_t parameter, std::uint8_t remote) {
+constexpr std::uint8_t Variable(const ColourRule& rule, std::uint8_t parameter, std::uint8_t remote) {
   const std::uint8_t pc = AnsiColorOrder[(parameter - rule.first) & 7];
   switch (rule.source) {
     case Source::Foreground:
@@ -58,25 +58,44 @@ std::uint8_t Variable(const ColourRule& rule, std::uint8_t parameter, std::uint8
   return 0;
 }
 
-// The row that covers each parameter, kNoRule for those no row covers; made when the
-// program is compiled, so that a parameter finds its row in one look.
-constexpr std::uint8_t kNoRule = 0xFF;
-constexpr std::array<std::uint8_t, 256> kRuleOf = [] {
-  std::array<std::uint8_t, 256> rule_of{};
-  rule_of.fill(kNoRule);
-  for (std::size_t i = 0; i < kColourRules.size(); ++i) {
-    for (int p = kColourRules[i].first; p <= kColourRules[i].last; ++p) rule_of[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(i);
+// What each parameter does, worked out from its row when the program is compiled, so
+// that a parameter costs one look and no branch: the bits kept, the bits set, and the bits
+// taken from the caller's attribute.
+struct ColourStep {
+  std::uint8_t keep = 0xFF;
+  std::uint8_t set = 0;
+  std::uint8_t from_remote = 0;
+};
+
+constexpr std::array<ColourStep, 256> kSteps = [] {
+  std::array<ColourStep, 256> steps{};
+  for (const ColourRule& rule : kColourRules) {
+    for (int p = rule.first; p <= rule.last; ++p) {
+      const auto parameter = static_cast<std::uint8_t>(p);
+      ColourStep& step = steps[parameter];
+      step.keep = rule.keep;
+      step.set = static_cast<std::uint8_t>(rule.set | Variable(rule, parameter, 0));
+      step.from_remote = rule.source == Source::CallerForeground ? 0x0F : 0x00;
+    }
   }
-  return rule_of;
+  return steps;
 }();
+
+std::uint8_t Apply(std::uint8_t attr, std::uint8_t parameter, std::uint8_t remote) {
+  const ColourStep& step = kSteps[parameter];
+  return static_cast<std::uint8_t>((attr & step.keep) | step.set | (remote & step.from_remote));
+}
 
 }  // namespace
 
 std::uint8_t ApplyColourParameter(std::uint8_t attr, std::uint8_t parameter, std::uint8_t remote) {
-  const std::uint8_t index = kRuleOf[parameter];
-  if (index == kNoRule) return attr;
-  const ColourRule& rule = kColourRules[index];
-  return static_cast<std::uint8_t>((attr & rule.keep) | rule.set | Variable(rule, parameter, remote));
+  return Apply(attr, parameter, remote);
+}
+
+std::uint8_t ApplyColourParameters(std::uint8_t attr, const std::uint8_t* parameters, std::size_t count,
+                                   std::uint8_t remote) {
+  for (std::size_t n = 0; n < count; ++n) attr = Apply(attr, parameters[n], remote);
+  return attr;
 }
 
 }  // namespace kovi

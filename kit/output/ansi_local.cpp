@@ -5,6 +5,7 @@
 #include "kit/output/ansi_local.h"
 
 #include <algorithm>
+#include <array>
 
 #include "kit/output/ansi_colours.h"
 #include "kit/output/screen_cells.h"
@@ -51,8 +52,7 @@ void MoveCursor(const DoorState& d, platform::ConsoleGrid& screen, char command)
 // ESC[...m: every parameter in order, then the caller is taken to have the result.
 void SetColours(DoorState& d, platform::ConsoleGrid& screen) {
   if (d.AnsiParamCount == 0) d.AnsiParamCount = 1;
-  std::uint8_t attr = screen.text_attr;
-  for (std::size_t n = 1; n <= d.AnsiParamCount; ++n) attr = ApplyColourParameter(attr, Param(d, n), d.RemoteAttr);
+  const std::uint8_t attr = ApplyColourParameters(screen.text_attr, d.AnsiParams.data(), d.AnsiParamCount, d.RemoteAttr);
   screen.text_attr = attr;
   d.RemoteAttr = attr;
 }
@@ -159,6 +159,51 @@ std::string_view ReadSequenceOn(DoorState& d, platform::ConsoleGrid& screen, std
   return text.substr(at);
 }
 
+// The parameters a whole sequence may have for ReadWholeSequence; one with more is read
+// by ReadSequenceOn.
+constexpr std::size_t kWholeParams = 16;
+
+// Most sequences arrive whole within one write, as "ESC [", digits and semicolons, and the
+// character that ends them. Such a sequence is read here straight from the text and
+// carried out, leaving the door state as ReadSequenceOn would; returns the bytes it took,
+// or 0 for every other case (a sequence that goes past the text, a parameter past 255, an
+// escape or "[" inside it, more parameters than kWholeParams), which ReadSequenceOn reads.
+std::size_t ReadWholeSequence(DoorState& d, platform::ConsoleGrid& screen, std::string_view text) {
+  if (text.size() < 3 || text[1] != '[') return 0;
+  std::array<std::uint8_t, kWholeParams> params;
+  std::size_t count = 0;  // the parameters ended by a semicolon
+  unsigned value = 0;
+  bool any = false;  // a digit or semicolon was read: the sequence has count + 1 parameters
+  std::size_t at = 2;
+  for (;; ++at) {
+    if (at == text.size()) return 0;
+    const auto ch = static_cast<unsigned char>(text[at]);
+    const unsigned digit = ch - '0';
+    if (digit <= 9) {
+      value = value * 10 + digit;
+      if (value > 255) return 0;
+      any = true;
+    } else if (ch == ';') {
+      if (count + 1 == kWholeParams) return 0;
+      params[count++] = static_cast<std::uint8_t>(value);
+      value = 0;
+      any = true;
+    } else if (ch == '[' || ch == kEscape) {
+      return 0;
+    } else {
+      break;
+    }
+  }
+  if (any) params[count++] = static_cast<std::uint8_t>(value);
+  // "[" clears the parameters the last sequence read; this one's take their places.
+  std::fill_n(d.AnsiParams.begin(), d.AnsiParamCount, std::uint8_t{0});
+  std::copy_n(params.begin(), count, d.AnsiParams.begin());
+  d.AnsiParamCount = static_cast<std::uint8_t>(count);
+  d.EscActive = false;
+  CarryOut(d, screen, text[at]);
+  return at + 1;
+}
+
 // AVATAR insert mode pushes the rest of the row right before a character is drawn; the
 // characters that only move the cursor or sound the bell push nothing.
 bool PushesRow(char ch) {
@@ -202,6 +247,10 @@ void AnsiLocalText(std::string_view text) {
     if (d.EscActive) {
       text = ReadSequenceOn(d, screen, text);
     } else if (text.front() == kEscape) {
+      if (const std::size_t taken = ReadWholeSequence(d, screen, text); taken != 0) {
+        text.remove_prefix(taken);
+        continue;
+      }
       d.EscActive = true;
       text = ReadSequenceOn(d, screen, text.substr(1));
     } else if (d.AvatarInsert) {

@@ -2,8 +2,10 @@
 // byte as it was written; the local console draws the text and carries out the sequences.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kit/output/text_output.h"
 #include "kit/session/door_state.h"
@@ -204,21 +206,37 @@ TEST(AnsiLocal, ASequenceWithMoreThanAHundredParametersEndsAtTheExcessSeparator)
   }
 }
 
-// What a write leaves behind: every cell, the cursor, the colours, the caller's bytes and
-// whether a sequence is still being read.
+// What a write leaves behind: every cell, the cursor, the colours, the caller's bytes,
+// whether a sequence is still being read and the parameters read so far.
 struct Outcome {
   std::string cells;
   int x, y;
   std::uint8_t attr, remote;
   std::string sent;
   bool esc_active;
+  std::uint8_t param_count;
+  std::array<std::uint8_t, kAnsiParamSlots> params;
   bool operator==(const Outcome&) const = default;
 };
 
 Outcome Observe(EmulationRig& rig) {
   const auto memory = rig.Screen().Memory();
-  return {std::string(memory.begin(), memory.end()), rig.Screen().WhereX(), rig.Screen().WhereY(), TextAttr(),
-          Door().RemoteAttr, rig.Sent(), Door().EscActive};
+  return {std::string(memory.begin(), memory.end()),
+          rig.Screen().WhereX(),
+          rig.Screen().WhereY(),
+          TextAttr(),
+          Door().RemoteAttr,
+          rig.Sent(),
+          Door().EscActive,
+          Door().AnsiParamCount,
+          Door().AnsiParams};
+}
+
+// "ESC [", `count` parameters cycling through the given ones, then `end`.
+std::string Sequence(int count, const std::vector<std::string>& params, char end) {
+  std::string bytes = kEsc + "[";
+  for (int i = 0; i < count; ++i) bytes += (i == 0 ? "" : ";") + params[static_cast<std::size_t>(i) % params.size()];
+  return bytes + end;
 }
 
 // Text and sequences of every kind, split into two writes at each position, or written
@@ -230,6 +248,18 @@ TEST(AnsiLocal, AWriteSplitAnywhereLeavesTheSameScreen) {
                      "[2Dleft\a\bback\r\n" + kEsc + "[s" + kEsc + "[20;70Hwraps at the edge" + kEsc + "[u" + kEsc +
                      "[K" + kEsc + "[9;9" + kEsc + "[2;3Hrestart" + kEsc + "[256mbig" + kEsc + "[?7h" + kEsc +
                      "[m" + kEsc + "[2L" + kEsc + "[M" + kEsc + "5;3H" + kEsc + "[0;5;37m";
+  // Parameters at their limits and past them, empty ones, many of them (where a whole
+  // sequence in one write is read at once and where it is not), and a sequence without
+  // "[" that carries out the parameters the last one left.
+  text += kEsc + "[255;0255;25;1;46mx" + kEsc + "[;;33mx" + kEsc + "[;m" + kEsc + "[1;2560mx" + kEsc +
+          "[999Hx" + kEsc + "m" + kEsc + "[24;80H" + kEsc + "[B" + kEsc + "[1;44m" + kEsc + "m\a\a";
+  for (int count : {15, 16, 17, 101}) {
+    text += Sequence(count, {"1", "255", "31", "", "45", "5", "7", "0", "25", "22"}, 'm') + "p" +
+            Sequence(count, {"3", "", "12"}, 'H') + "q" + kEsc + "[s" + Sequence(count, {"2"}, 'C') + "r" + kEsc +
+            "[u" + Sequence(count, {"1"}, 'L') + Sequence(count, {"2"}, 'J') + kEsc + "m";
+  }
+  // A long sequence's parameters are cleared by the next "[", however the next is read.
+  text += Sequence(16, {"4"}, 'm') + kEsc + "[5m";
   for (int i = 0; i < 26; ++i) text += "line " + std::to_string(i) + "\r\n";
   text += kEsc + "[";
   struct Case {
