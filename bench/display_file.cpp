@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ansi_screen.h"
 #include "bench/door_fixture.h"
 
 namespace {
@@ -58,32 +59,6 @@ const std::string kLastLine = "\x1b[0m-- the last line of the display file --\r\
 // Set in the environment of this program started as the line's plain writer.
 constexpr const char* kWriterVariable = "NORVEL_BENCH_LINE_WRITER";
 constexpr std::size_t kWriterPiece = 64 * 1024;
-
-// A typical ANSI screen of about `size` bytes: words in changing colours, now and then a
-// move right or a clear to the line end, lines of up to 79 characters.
-std::string AnsiScreen(std::size_t size) {
-  std::mt19937 random(1);
-  std::string text = "\x1b[2J\x1b[H";
-  static const char* const kWords[] = {"rules", "caller", "door", "the", "of", "BBS", "sysop", "node", "welcome", "and"};
-  std::size_t column = 0;
-  while (text.size() < size) {
-    switch (random() % 8) {
-      case 0: text += "\x1b[" + std::to_string(random() % 2) + ";" + std::to_string(30 + random() % 8) + "m"; break;
-      case 1: text += "\x1b[" + std::to_string(40 + random() % 8) + "m"; break;
-      case 2: text += "\x1b[" + std::to_string(1 + random() % 4) + "C"; column += 2; break;
-      default: {
-        std::string word = std::string(kWords[random() % 10]) + " ";
-        text += word;
-        column += word.size();
-      }
-    }
-    if (column >= 70) {
-      text += random() % 4 == 0 ? "\x1b[K\r\n" : "\r\n";
-      column = 0;
-    }
-  }
-  return text + kLastLine;
-}
 
 // The plain writer: started in the sample BBS's system directory as a door is, it reads
 // the door's introduction screen, connects to the line KOVI_LINE names (tcp:HOST:PORT)
@@ -295,7 +270,7 @@ int main(int argc, char** argv) {
               norvel.program.c_str(), plain.program.c_str(), self.c_str());
   const Screen last_line(kLastLine);
   for (int mib : sizes_mib) {
-    const Screen file(AnsiScreen(static_cast<std::size_t>(mib) << 20));
+    const Screen file(bench::AnsiScreen(static_cast<std::size_t>(mib) << 20) + kLastLine);
     const double bytes = file.Bytes();
     Runs with_keys, without_keys, line;
     bool ok = true;

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ansi_screen.h"
 #include "bench/door_fixture.h"
 
 namespace {
@@ -43,31 +44,6 @@ constexpr double kStartTargetRatio = 1.15;
 constexpr std::string_view kBanner = "NORVEL v1.0";
 // Output quiet this long after the banner: the door waits for a key.
 constexpr int kQuietMs = 300;
-
-// 16 MiB of a typical ANSI screen: words in changing colours, cursor moves, line ends.
-std::string AnsiScreen(std::size_t size) {
-  std::mt19937 random(7);
-  std::string text = "\x1b[2J\x1b[H";
-  static const char* const kWords[] = {"rules", "caller", "door", "the", "of", "BBS", "sysop", "node", "welcome", "and"};
-  std::size_t column = 0;
-  while (text.size() < size) {
-    switch (random() % 8) {
-      case 0: text += "\x1b[" + std::to_string(random() % 2) + ";" + std::to_string(30 + random() % 8) + "m"; break;
-      case 1: text += "\x1b[" + std::to_string(40 + random() % 8) + "m"; break;
-      case 2: text += "\x1b[" + std::to_string(1 + random() % 4) + "C"; column += 2; break;
-      default: {
-        std::string word = std::string(kWords[random() % 10]) + " ";
-        text += word;
-        column += word.size();
-      }
-    }
-    if (column >= 70) {
-      text += "\r\n";
-      column = 0;
-    }
-  }
-  return text + "\x1b[0m\r\n";
-}
 
 // A program started with the caller's end of its line.
 struct Node {
@@ -240,7 +216,7 @@ int main(int argc, char** argv) {
   const int memory_runs = argc > 3 ? std::stoi(argv[3]) : 3;
   const bench::fs::path minimal = bench::fs::read_symlink("/proc/self/exe").parent_path() / "bench_minimal_line";
   Bench bench(door, minimal);
-  const std::string big = AnsiScreen(16u << 20);
+  const std::string big = bench::AnsiScreen(16u << 20) + "\x1b[0m\r\n";
 
   std::vector<Memory> door_rules, door_big, minimal_wait;
   for (int i = 0; i < memory_runs; ++i) {
