@@ -24,13 +24,26 @@
 //
 // Targets: at most 5 ns of processor time a byte without hot keys and 6 ns with them.
 //
-// Usage: bench_display_file [path-to-norvel [runs [MiB...]]]
+// Placement: this program, the caller it holds, every door and the plain writer run on
+// one processor, the one this program starts on (printed). Left to the system, a door
+// and its caller run at once on two processors; the door then never waits on the caller,
+// and its processor time for the same 16 MiB file went from 72 to 122 ms from run to run
+// (68 to 79 ms on one processor, where the two take turns: the door writes until the
+// socket is full, the caller reads it empty). The limit's writer is placed alike, so
+// door/limit compares the same thing. --unpinned leaves the placement to the system. What
+// spread is left is the machine's: on a virtual machine a processor's speed at work that
+// misses its first caches can change by half from one processor to another and from
+// second to second, which nothing inside can see, so compare figures from runs in turn.
+//
+// Usage: bench_display_file [--unpinned] [path-to-norvel [runs [MiB...]]]
 //   (defaults: the norvel of this build, also for an empty path; 5 runs; 1 and 16 MiB.
 //   bench_display_door is the one beside this program)
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -92,12 +105,16 @@ int WriteLikeTheLine() {
 }
 
 // A display file written once and linked into each run's BBS as the introduction screen,
-// so that the runs do not write it again and again.
+// so that the runs do not write it again and again. It is on disk before the first run,
+// so that no run shares the processor with the file's writing back (the first runs
+// after a fresh write took 3 ms more of a 1 MiB file's 7 than the later ones).
 class Screen {
  public:
   explicit Screen(const std::string& text)
       : path_(kovi::testing::FreshPath("norvel-bench-screen-")), bytes_(text.size()) {
     std::ofstream(path_, std::ios::binary) << text;
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) fsync(fd), close(fd);
   }
   ~Screen() { bench::fs::remove(path_); }
   Screen(const Screen&) = delete;
@@ -255,8 +272,22 @@ void PrintSystemCalls(const Sender& sender, const Screen& last_line, const Scree
 
 }  // namespace
 
+// Keeps this program, and so every program it starts, on the processor it runs on now;
+// returns that processor, or -1 when it could not.
+int PinToThisProcessor() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return -1;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0 ? cpu : -1;
+}
+
 int main(int argc, char** argv) {
   if (std::getenv(kWriterVariable) != nullptr) return WriteLikeTheLine();
+  const bool unpinned = argc > 1 && std::strcmp(argv[1], "--unpinned") == 0;
+  if (unpinned) --argc, ++argv;
+  const int cpu = unpinned ? -1 : PinToThisProcessor();
   const bench::fs::path self = bench::fs::read_symlink("/proc/self/exe");
   const Sender norvel{"norvel, hot keys \" \"", argc > 1 && *argv[1] != '\0' ? bench::fs::path(argv[1]) : bench::DefaultDoor(), {}};
   const Sender plain{"bench_display_door, no hot keys", self.parent_path() / "bench_display_door", {}};
@@ -268,6 +299,11 @@ int main(int argc, char** argv) {
 
   std::printf("doors: %s (hot keys \" \") and %s (no hot keys); the limit: %s as a plain writer\n",
               norvel.program.c_str(), plain.program.c_str(), self.c_str());
+  if (cpu >= 0) {
+    std::printf("placement: the caller, the doors and the plain writer all on processor %d\n", cpu);
+  } else {
+    std::printf("placement: %s, left to the system\n", unpinned ? "unpinned" : "pinning failed");
+  }
   const Screen last_line(kLastLine);
   for (int mib : sizes_mib) {
     const Screen file(bench::AnsiScreen(static_cast<std::size_t>(mib) << 20) + kLastLine);
