@@ -7,6 +7,12 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <bit>
+#endif
+
 namespace platform {
 
 namespace {
@@ -15,6 +21,82 @@ constexpr std::size_t kRowBytes = ConsoleGrid::kCols * 2;
 
 // The bell, backspace, line feed and carriage return: the bytes Write does not draw.
 constexpr bool MovesCursor(std::uint8_t c) { return c <= 13 && ((0x2580u >> c) & 1u) != 0; }
+
+// A byte that ends a span of drawn bytes: one Write does not draw, or `stop` (none when
+// it is outside 0 to 255).
+constexpr bool EndsSpan(std::uint8_t c, int stop) { return MovesCursor(c) || c == stop; }
+
+// How many of the `limit` bytes at `at` are drawn before one that ends the span. Sixteen
+// at a time where SSE2 exists, the last sixteen taken from the end when fewer are left: a
+// block is passed over when none of its bytes is at most 13 or equal to `stop`'s low
+// byte; those that are are looked at one by one.
+std::size_t SpanLength(const std::uint8_t* at, std::size_t limit, int stop) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  if (limit >= 16) {
+    const __m128i thirteen = _mm_set1_epi8(13);
+    const __m128i stop_byte = _mm_set1_epi8(static_cast<char>(stop));
+    const auto candidates = [&](std::size_t from) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, thirteen), bytes);
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, stop_byte))));
+    };
+    for (;; n += 16) {
+      const std::size_t from = std::min(n, limit - 16);  // the last block overlaps the one before
+      for (unsigned bits = candidates(from) >> (n - from); bits != 0; bits &= bits - 1) {
+        const std::size_t i = n + static_cast<std::size_t>(std::countr_zero(bits));
+        if (EndsSpan(at[i], stop)) return i;
+      }
+      if (n + 16 >= limit) return limit;
+    }
+  }
+#endif
+  while (n < limit && !EndsSpan(at[n], stop)) ++n;
+  return n;
+}
+
+// Puts `count` bytes into cells, each with the attribute. Where SSE2 exists, blocks of
+// sixteen, eight or four bytes, the last block taken from the end so that it overlaps
+// the one before instead of leaving a tail; fewer than four bytes one by one.
+void PutCells(std::uint8_t* cells, const std::uint8_t* bytes, std::size_t count, std::uint8_t attr) {
+#if defined(__SSE2__)
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  const auto put16 = [&](std::size_t i) {
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * i), _mm_unpacklo_epi8(text, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * i + 16), _mm_unpackhi_epi8(text, attrs));
+  };
+  const auto put8 = [&](std::size_t i) {
+    const __m128i text = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * i), _mm_unpacklo_epi8(text, attrs));
+  };
+  const auto put4 = [&](std::size_t i) {
+    std::uint32_t four;
+    std::memcpy(&four, bytes + i, 4);
+    const __m128i text = _mm_cvtsi32_si128(static_cast<int>(four));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cells + 2 * i), _mm_unpacklo_epi8(text, attrs));
+  };
+  if (count >= 16) {
+    for (std::size_t i = 0; i + 16 < count; i += 16) put16(i);
+    put16(count - 16);
+    return;
+  }
+  if (count >= 8) {
+    put8(0);
+    put8(count - 8);
+    return;
+  }
+  if (count >= 4) {
+    put4(0);
+    put4(count - 4);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < count; ++i) {
+    cells[2 * i] = bytes[i];
+    cells[2 * i + 1] = attr;
+  }
+}
 }  // namespace
 
 ConsoleGrid::ConsoleGrid() {
@@ -51,7 +133,13 @@ void ConsoleGrid::BlankRow(int screen_y, int from_x, int to_x) {
   if (from_x > to_x) return;
   std::uint8_t* const cells = &memory_[Offset(from_x, screen_y)];
   const std::uint8_t attr = text_attr;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(to_x - from_x + 1); ++i) {
+  const auto count = static_cast<std::size_t>(to_x - from_x + 1);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi16(static_cast<short>(kBlank | attr << 8));
+  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * i), blanks);
+#endif
+  for (; i < count; ++i) {
     cells[2 * i] = kBlank;
     cells[2 * i + 1] = attr;
   }
@@ -150,12 +238,7 @@ void ConsoleGrid::WriteChar(std::uint8_t c) {
 }
 
 void ConsoleGrid::DrawSpan(const std::uint8_t* bytes, std::size_t count) {
-  std::uint8_t* const cells = &memory_[Offset(left_ + cursor_x_ - 1, top_ + cursor_y_ - 1)];
-  const std::uint8_t attr = text_attr;
-  for (std::size_t i = 0; i < count; ++i) {
-    cells[2 * i] = bytes[i];
-    cells[2 * i + 1] = attr;
-  }
+  PutCells(&memory_[Offset(left_ + cursor_x_ - 1, top_ + cursor_y_ - 1)], bytes, count, text_attr);
   cursor_x_ += static_cast<int>(count);
 }
 
@@ -184,8 +267,7 @@ std::size_t ConsoleGrid::WriteRun(std::string_view text, int stop) {
       continue;
     }
     const std::size_t room = std::min(static_cast<std::size_t>(width - cursor_x_ + 1), static_cast<std::size_t>(end - at));
-    std::size_t n = 1;
-    while (n < room && !MovesCursor(at[n]) && at[n] != stop) ++n;
+    const std::size_t n = 1 + SpanLength(at + 1, room - 1, stop);
     DrawSpan(at, n);
     at += n;
     if (cursor_x_ > width) {

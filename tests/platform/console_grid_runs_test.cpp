@@ -1,9 +1,9 @@
 // The console grid's writing a run at a time against a plain model of the console that
 // takes one byte at a time and moves every row when it scrolls: random bytes (bells,
-// backspaces, line ends, text that wraps and scrolls), cursor moves, line insertion and
-// deletion, clears and direct cell writes, in windows of several sizes. The grid must
-// show the model's cells whichever way it is read, and writing a byte at a time must
-// give the same screen as writing the bytes in runs.
+// backspaces, line ends, text that wraps and scrolls, and long runs drawn at once),
+// cursor moves, line insertion and deletion, clears and direct cell writes, in windows of
+// several sizes. The grid must show the model's cells whichever way it is read, and
+// writing a byte at a time must give the same screen as writing the bytes in runs.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -90,9 +90,18 @@ const Window kWindows[] = {{1, 1, 80, 25}, {1, 1, 80, 23}, {3, 2, 80, 24}, {11, 
                            {1, 5, 80, 5},  {1, 1, 1, 25},  {7, 7, 7, 7}};
 
 // Mostly letters, often the bytes that move the cursor, sometimes other controls and
-// bytes above 127, which are drawn.
-std::uint8_t RandomByte(std::mt19937& random) {
+// bytes above 127, which are drawn. In long spans the bytes that move the cursor are
+// rare, so that runs of every length up to a row's width are drawn, and the bytes 0 to
+// 13 that are drawn and 255 (the low byte of "no stop") come among them.
+std::uint8_t RandomByte(std::mt19937& random, bool long_spans) {
   static constexpr std::uint8_t kMoves[] = {7, 8, 10, 13, 13, 10};
+  static constexpr std::uint8_t kDrawnLow[] = {0, 1, 6, 9, 11, 12, 255};
+  if (long_spans) {
+    const unsigned pick = random() % 128;
+    if (pick < 2) return kMoves[random() % 6];
+    if (pick < 6) return kDrawnLow[random() % 7];
+    return static_cast<std::uint8_t>('a' + random() % 26);
+  }
   const unsigned pick = random() % 16;
   if (pick < 4) return kMoves[random() % 6];
   if (pick == 4) return static_cast<std::uint8_t>(random() % 32);
@@ -102,7 +111,7 @@ std::uint8_t RandomByte(std::mt19937& random) {
 
 class Trial {
  public:
-  Trial(Window first, unsigned seed) : random_(seed) {
+  Trial(Window first, unsigned seed, bool long_spans) : random_(seed), long_spans_(long_spans) {
     for (ConsoleGrid* g : {&runs_, &bytes_}) {
       auto m = g->Memory();
       for (std::size_t i = 0; i < m.size(); i += 2) m[i] = '.';
@@ -172,7 +181,7 @@ class Trial {
   // Some pieces are written up to a byte that stops the run, which then goes on its own.
   void WriteBytes() {
     std::string text(random_() % 300, '\0');
-    for (char& c : text) c = static_cast<char>(RandomByte(random_));
+    for (char& c : text) c = static_cast<char>(RandomByte(random_, long_spans_));
     for (std::size_t at = 0; at < text.size();) {
       const std::string_view piece = std::string_view(text).substr(at, random_() % 120);
       if (random_() % 2 == 0) {
@@ -180,7 +189,7 @@ class Trial {
         at += piece.size();
         continue;
       }
-      const char stop = static_cast<char>(RandomByte(random_));
+      const char stop = static_cast<char>(RandomByte(random_, long_spans_));
       const std::size_t written = runs_.WriteUntil(piece, stop);
       ASSERT_EQ(written, std::min(piece.find(stop), piece.size()));
       at += written;
@@ -238,19 +247,22 @@ class Trial {
   }
 
   std::mt19937 random_;
+  bool long_spans_;
   ConsoleGrid runs_, bytes_;
   Model model_;
 };
 
 TEST(ConsoleGridRuns, DrawsAsTheByteAtATimeConsoleInEveryWindow) {
-  for (const Window& w : kWindows) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-      SCOPED_TRACE(testing::Message() << "window " << w.left << "," << w.top << "," << w.right << ","
-                                      << w.bottom << " seed " << seed);
-      Trial trial(w, seed);
-      for (int step = 0; step < 400 && !testing::Test::HasFatalFailure(); ++step) trial.Step();
-      if (!testing::Test::HasFatalFailure()) trial.CompareMemory();
-      if (testing::Test::HasFatalFailure()) return;
+  for (const bool long_spans : {false, true}) {
+    for (const Window& w : kWindows) {
+      for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(testing::Message() << "window " << w.left << "," << w.top << "," << w.right << ","
+                                        << w.bottom << " seed " << seed << (long_spans ? ", long spans" : ""));
+        Trial trial(w, seed, long_spans);
+        for (int step = 0; step < 400 && !testing::Test::HasFatalFailure(); ++step) trial.Step();
+        if (!testing::Test::HasFatalFailure()) trial.CompareMemory();
+        if (testing::Test::HasFatalFailure()) return;
+      }
     }
   }
 }
