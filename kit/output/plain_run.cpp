@@ -3,38 +3,29 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #endif
 
 namespace kovi {
 namespace {
 
-// The acted-on bytes as the ranges the block test looks for.
-constexpr bool InActedRanges(unsigned c) {
-  return c == 0x01 || c == 0x06 || c == 0x07 || c == 0x0B || c == 0x0C || (c >= 0x16 && c <= 0x1A) || c == 0x60;
+#if defined(__SSE2__)
+// One bit for each byte of the 16 at `at` that may be acted on: every acted-on byte is
+// below 0x1B or is 0x60, so those are the ones marked, and the caller looks each marked
+// byte up. Line ends are the only such bytes most texts have.
+unsigned MaybeActedOnBits(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1A)), bytes);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x60)))));
 }
 
 static_assert([] {
   for (unsigned c = 0; c < kActedOn.size(); ++c) {
-    if (kActedOn[c] != InActedRanges(c)) return false;
+    if (kActedOn[c] && c >= 0x1B && c != 0x60) return false;
   }
   return true;
 }());
-
-#if defined(__SSE2__)
-// One bit for each byte of the 16 at `at` that is acted on.
-unsigned ActedOnBits(const char* at) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  // A byte is in [low, low + span] when the byte less low, taken unsigned, is at most span.
-  const auto in_range = [&bytes](char low, char span) {
-    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
-    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
-  };
-  const __m128i singles = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x01)),
-                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x60)));
-  const __m128i ranges = _mm_or_si128(_mm_or_si128(in_range(0x06, 1), in_range(0x0B, 1)), in_range(0x16, 4));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(singles, ranges)));
-}
 #endif
 
 }  // namespace
@@ -42,10 +33,17 @@ unsigned ActedOnBits(const char* at) {
 std::size_t PlainRunLength(std::string_view text) {
   std::size_t n = 0;
 #if defined(__SSE2__)
-  for (; n + 16 <= text.size(); n += 16) {
-    if (const unsigned bits = ActedOnBits(text.data() + n); bits != 0) {
-      return n + static_cast<std::size_t>(std::countr_zero(bits));
+  // Sixteen at a time, the last sixteen taken from the text's end so that they overlap
+  // the block before instead of leaving a tail.
+  if (text.size() >= 16) {
+    for (; n < text.size(); n += 16) {
+      const std::size_t from = std::min(n, text.size() - 16);
+      for (unsigned bits = MaybeActedOnBits(text.data() + from) >> (n - from); bits != 0; bits &= bits - 1) {
+        const std::size_t i = n + static_cast<std::size_t>(std::countr_zero(bits));
+        if (kActedOn[static_cast<std::uint8_t>(text[i])]) return i;
+      }
     }
+    return text.size();
   }
 #endif
   while (n < text.size() && !kActedOn[static_cast<std::uint8_t>(text[n])]) ++n;
