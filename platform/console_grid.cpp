@@ -237,7 +237,7 @@ void ConsoleGrid::WriteChar(std::uint8_t c) {
   }
 }
 
-void ConsoleGrid::DrawSpan(const std::uint8_t* bytes, std::size_t count) {
+inline void ConsoleGrid::DrawSpan(const std::uint8_t* bytes, std::size_t count) {
   PutCells(&memory_[Offset(left_ + cursor_x_ - 1, top_ + cursor_y_ - 1)], bytes, count, text_attr);
   cursor_x_ += static_cast<int>(count);
 }
@@ -262,6 +262,11 @@ std::size_t ConsoleGrid::WriteRun(std::string_view text, int stop) {
   const int width = right_ - left_ + 1;
   const auto* at = start;
   while (at != end && *at != stop) {
+    if (*at == 13) {
+      cursor_x_ = 1;
+      ++at;
+      continue;
+    }
     if (MovesCursor(*at)) {
       WriteChar(*at++);
       continue;
