@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -50,6 +51,10 @@ bool StdinIsConsoleTerminal() {
 
 std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(int argc, char** argv,
                                                                                 std::string_view program) {
+  // The time zone is read before anything is allocated: the C library reads it through a
+  // stdio buffer of a page, which would otherwise be taken at the top of a heap already
+  // holding the platform and then freed, leaving one more page touched for good.
+  ::tzset();
   const auto cwd = CurrentDirectory();
   if (!cwd) return std::string("The current directory cannot be read: ") + std::strerror(errno);
   auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0, *cwd);
