@@ -30,10 +30,16 @@ std::optional<std::string> EnvValue(std::string_view name) {
   return std::string(value);
 }
 
+// Read into a string that grows until the path fits: a PATH_MAX buffer on the stack, filled
+// with zeros first, would make the deepest stack of the whole session at the very start.
 std::optional<std::string> CurrentDirectory() {
-  std::array<char, PATH_MAX> buffer{};
-  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
-  return std::string(buffer.data());
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::strlen(path.c_str()));
+  return path;
 }
 
 // Standard input gives local keys only when it is the very terminal the console is shown
