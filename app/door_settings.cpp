@@ -1,6 +1,5 @@
 #include "app/door_settings.h"
 
-#include <array>
 #include <variant>
 
 #include <string>
@@ -28,7 +27,9 @@ struct SettingKey {
   std::variant<NumberField, TextSetter> target;
 };
 
-constexpr std::array kKeys = {
+// A plain array, not a std::array deduced from its braces: g++ places that one among
+// the writable data, where it takes room in the pages every node keeps to itself.
+constexpr SettingKey kKeys[] = {
     SettingKey{"MENU_X_POS", &DoorSettings::MENU_X_POS},
     SettingKey{"MENU_Y_POS", &DoorSettings::MENU_Y_POS},
     SettingKey{"WINDOW_X_POS", &DoorSettings::WINDOW_X_POS},

@@ -1,7 +1,6 @@
 // The BBS items of the set-up check: the detection and every file a session of the
 // chosen source reads, each read by the kit's own code with writers kept out and nothing
 // written back.
-#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -54,7 +53,9 @@ struct PathField {
   std::string_view name;
   TextField field;
 };
-constexpr std::array kConfigPaths = {
+// A plain array, not a std::array deduced from its braces: g++ places that one among
+// the writable data, where it takes room in the pages every node keeps to itself.
+constexpr PathField kConfigPaths[] = {
     PathField{"SystemPath", config_ra::SystemPathField}, PathField{"LogPath", config_ra::LogPath},
     PathField{"DisplayDir", config_ra::ConfigDisplayDir}, PathField{"MessageBaseDir", config_ra::MessageBaseDir},
     PathField{"NodeFilesDir", config_ra::NodeFilesDir},

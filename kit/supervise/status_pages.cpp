@@ -63,16 +63,21 @@ ShortString TerminalMarks(ShortString line) {
   return line;
 }
 
-StatusPageLines CallerSummary() {
+// Out of line: the page's strings take 2 KiB of stack, which the look at PageStat.RA
+// (file services a few calls deep) would otherwise have below it, the deepest the stack
+// goes in a session.
+[[gnu::noinline]] StatusPageLines CallerSummaryLines(bool paging) {
   ShortString upper = ConnectionText();
   if (Info(ei::EmsiSession)) upper = At(First(upper, 50), 51, "[EMSI]");
-  upper = At(First(upper, 57), 58, PagingAllowed() ? "[PAGE ON]" : "[PAGE OFF]");
+  upper = At(First(upper, 57), 58, paging ? "[PAGE ON]" : "[PAGE OFF]");
   upper = At(upper, 69, "[Line:" + PadLeft(Number(Door().NodeNumber), 2) + "]");
   ShortString lower = "Security: " + PadRight(Number(Info(ei::UserSecurity)), 5) + " Time: " + MinutesText();
   if (Info(ei::SysopNext)) lower = At(lower, 38, "[SN]");
   lower = At(TerminalMarks(lower), 69, "[F9]=Help");
   return {upper, lower};
 }
+
+StatusPageLines CallerSummary() { return CallerSummaryLines(PagingAllowed()); }
 
 ShortString PhoneColumn(std::string_view label, TextField phone) {
   return First(PadRight(label + Info(phone), 22), 29);

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cerrno>
 
 namespace platform {
@@ -15,7 +14,9 @@ struct ErrnoMapping {
   DosError dos_error;
 };
 
-constexpr std::array kErrnoTable{
+// A plain array, not a std::array deduced from its braces: g++ places that one among
+// the writable data, where it takes room in the pages every node keeps to itself.
+constexpr ErrnoMapping kErrnoTable[]{
     ErrnoMapping{ENOTDIR, DosError::PathNotFound},
     ErrnoMapping{ENAMETOOLONG, DosError::PathNotFound},
     ErrnoMapping{ELOOP, DosError::PathNotFound},

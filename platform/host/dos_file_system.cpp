@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <memory>
 #include <cerrno>
 #include <utility>
@@ -31,7 +30,9 @@ struct AccessMapping {
   int flags;
 };
 
-constexpr std::array kAccessTable{
+// A plain array, not a std::array deduced from its braces: g++ places that one among
+// the writable data, where it takes room in the pages every node keeps to itself.
+constexpr AccessMapping kAccessTable[]{
     AccessMapping{open_mode::kRead, FileAccess::Read, O_RDONLY},
     AccessMapping{open_mode::kWrite, FileAccess::Write, O_WRONLY},
     AccessMapping{open_mode::kReadWrite, FileAccess::ReadWrite, O_RDWR},

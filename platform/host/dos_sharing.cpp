@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 
-#include <array>
 #include <cerrno>
 
 #include "platform/host/retry_eintr.h"
@@ -19,7 +18,9 @@ struct SharingMapping {
 
 // Deny-read allows others to write but not to read; with only shared and exclusive locks
 // the nearest safe choice is the exclusive lock.
-constexpr std::array kSharingTable{
+// A plain array, not a std::array deduced from its braces: g++ places that one among
+// the writable data, where it takes room in the pages every node keeps to itself.
+constexpr SharingMapping kSharingTable[]{
     SharingMapping{open_mode::kCompat, SharingLock::None},
     SharingMapping{open_mode::kDenyAll, SharingLock::Exclusive},
     SharingMapping{open_mode::kDenyWrite, SharingLock::Shared},

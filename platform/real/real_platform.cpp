@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -29,10 +30,16 @@ std::optional<std::string> EnvValue(std::string_view name) {
   return std::string(value);
 }
 
+// Read into a string that grows until the path fits: a PATH_MAX buffer on the stack, filled
+// with zeros first, would make the deepest stack of the whole session at the very start.
 std::optional<std::string> CurrentDirectory() {
-  std::array<char, PATH_MAX> buffer{};
-  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
-  return std::string(buffer.data());
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::strlen(path.c_str()));
+  return path;
 }
 
 // Standard input gives local keys only when it is the very terminal the console is shown
@@ -50,6 +57,10 @@ bool StdinIsConsoleTerminal() {
 
 std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(int argc, char** argv,
                                                                                 std::string_view program) {
+  // The time zone is read before anything is allocated: the C library reads it through a
+  // stdio buffer of a page, which would otherwise be taken at the top of a heap already
+  // holding the platform and then freed, leaving one more page touched for good.
+  ::tzset();
   const auto cwd = CurrentDirectory();
   if (!cwd) return std::string("The current directory cannot be read: ") + std::strerror(errno);
   auto settings = ReadSettings(EnvValue, ::isatty(STDOUT_FILENO) != 0, *cwd);

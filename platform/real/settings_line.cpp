@@ -15,7 +15,9 @@ struct Scheme {
   std::string_view form;  // as the message shows it
 };
 
-constexpr std::array kSchemes = {
+// A plain array, not a std::array deduced from its braces: g++ places that one among
+// the writable data, where it takes room in the pages every node keeps to itself.
+constexpr Scheme kSchemes[] = {
     Scheme{"fd:", Backend::Fd, "fd:N"},
     Scheme{"tcp:", Backend::Tcp, "tcp:HOST:PORT"},
     Scheme{"unix:", Backend::Unix, "unix:PATH"},

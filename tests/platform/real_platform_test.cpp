@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,28 @@ TEST(RealPlatform, WithoutAConsoleNoKeyEverArrives) {
   EXPECT_LT(p->TickCount(), 0x1800B0u);
   EXPECT_EQ(p->Driver().Init(0), 0);
   EXPECT_EQ(p->ProgramPath().front(), '/');
+}
+
+// The platform starts in the directory it was started in, however long its path: short,
+// and past the lengths its first reads of the directory hold.
+TEST(RealPlatform, TakesTheCurrentDirectoryOfAnyLength) {
+  namespace fs = std::filesystem;
+  ScopedEnv env;
+  env.Set("KOVI_CONSOLE", "none").Set("KOVI_LINE", nullptr);
+  const fs::path root = fs::temp_directory_path() / ("kovi-cwd-" + std::to_string(::getpid()));
+  const fs::path before = fs::current_path();
+  for (const std::size_t length : {0u, 255u, 256u, 600u, 1500u, 3000u}) {
+    SCOPED_TRACE(length);
+    fs::path dir = root;
+    while (dir.native().size() < root.native().size() + length) dir /= std::string(40, 'd');
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    auto p = CreateOrFail();
+    fs::current_path(before);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Files().CurrentDir(), fs::canonical(dir).native());
+  }
+  fs::remove_all(root);
 }
 
 TEST(RealPlatform, PassesLocalOnlyTextToStandardErrorAsUtf8LinesNamingTheProgram) {
