@@ -70,8 +70,12 @@ void AvatarFillArea(std::uint8_t attr, char ch, std::uint8_t rows, std::uint8_t 
   const int top = CursorRow();
   const int right = std::min(left + columns - 1, kColumns);
   const int bottom = std::min(top + rows - 1, LastUsableRow());
+  const auto cells = Cells();  // taken once for the whole block
   for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column) PutCell(column, row, static_cast<std::uint8_t>(ch), attr);
+    for (int column = left; column <= right; ++column) {
+      cells[CellAt(column, row)] = static_cast<std::uint8_t>(ch);
+      cells[CellAt(column, row) + 1] = attr;
+    }
   }
 }
 
