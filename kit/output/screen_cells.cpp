@@ -5,6 +5,7 @@
 #include "kit/output/screen_cells.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "kit/output/text_output.h"
@@ -32,12 +33,6 @@ void PutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
   cells[CellAt(column, row) + 1] = attr;
 }
 
-void CopyCell(int from_column, int to_column, int row) {
-  auto cells = Cells();
-  cells[CellAt(to_column, row)] = cells[CellAt(from_column, row)];
-  cells[CellAt(to_column, row) + 1] = cells[CellAt(from_column, row) + 1];
-}
-
 // The cursor in screen coordinates.
 int CursorColumn() { return LocalScreen().WindowLeft() + LocalScreen().WhereX() - 1; }
 int CursorRow() { return LocalScreen().WindowTop() + LocalScreen().WhereY() - 1; }
@@ -48,14 +43,23 @@ std::uint8_t AtLeastOne(std::uint8_t v) { return std::max<std::uint8_t>(v, 1); }
 
 int LastUsableRow() { return Get(Door().ExitInfo, exit_info::StatusLinePage) == 10 ? 25 : 23; }
 
+// The cells from the cursor to column 79 move one to the right, in one move; column 80's
+// falls off the row.
 void InsertCell() {
-  const int row = CursorRow();
-  for (int column = kColumns; column > CursorColumn(); --column) CopyCell(column - 1, column, row);
+  const int column = CursorColumn();
+  if (column >= kColumns) return;
+  std::uint8_t* const at = &Cells()[CellAt(column, CursorRow())];
+  std::memmove(at + 2, at, static_cast<std::size_t>(kColumns - column) * 2);
 }
 
+// The cells after the cursor move one to the left, in one move, over the cursor's.
 void DeleteCell() {
+  const int column = CursorColumn();
   const int row = CursorRow();
-  for (int column = CursorColumn(); column < kColumns; ++column) CopyCell(column + 1, column, row);
+  if (column < kColumns) {
+    std::uint8_t* const at = &Cells()[CellAt(column, row)];
+    std::memmove(at, at + 2, static_cast<std::size_t>(kColumns - column) * 2);
+  }
   PutCell(kColumns, row, kSpace, Door().RemoteAttr);
 }
 
@@ -66,8 +70,12 @@ void AvatarFillArea(std::uint8_t attr, char ch, std::uint8_t rows, std::uint8_t 
   const int top = CursorRow();
   const int right = std::min(left + columns - 1, kColumns);
   const int bottom = std::min(top + rows - 1, LastUsableRow());
+  const auto cells = Cells();  // taken once for the whole block
   for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column) PutCell(column, row, static_cast<std::uint8_t>(ch), attr);
+    for (int column = left; column <= right; ++column) {
+      cells[CellAt(column, row)] = static_cast<std::uint8_t>(ch);
+      cells[CellAt(column, row) + 1] = attr;
+    }
   }
 }
 

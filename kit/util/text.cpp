@@ -98,9 +98,14 @@ ShortString PadLeft(std::string_view text, std::uint8_t width) {
   return PadLeftWith(text, width, ' ');
 }
 
+// The fill is appended in one piece: status lines are padded to 80 columns at every draw.
 ShortString PadRightWith(std::string_view text, std::uint8_t width, char fill) {
   ShortString r(text);
-  while (r.size() < width) r.Append(fill);
+  if (r.size() >= width) return r;
+  std::array<char, 255> fills;
+  const std::size_t n = width - r.size();
+  std::fill_n(fills.begin(), n, fill);
+  r.Append(std::string_view(fills.data(), n));
   return r;
 }
 

@@ -34,12 +34,25 @@ MemoryDisk::MemoryDisk(const MemoryDisk& other) : lookups_(other.lookups_), dire
   for (const auto& [path, data] : other.files_) files_.emplace(path, std::make_shared<MemoryFileData>(*data));
 }
 
+// A disk is put back over one laid out the same way before every fuzz input: a file of
+// the same name that no handle holds any more takes the other's bytes in place, so its
+// buffer is reused, not made again. A file a handle still holds is left to the handle.
 MemoryDisk& MemoryDisk::operator=(const MemoryDisk& other) {
   if (this == &other) return *this;
-  MemoryDisk copy(other);
-  directories_ = std::move(copy.directories_);
-  files_ = std::move(copy.files_);
-  lookups_ = std::move(copy.lookups_);
+  if (directories_ != other.directories_) directories_ = other.directories_;
+  auto mine = files_.begin();
+  for (const auto& [path, data] : other.files_) {
+    while (mine != files_.end() && mine->first < path) mine = files_.erase(mine);
+    if (mine != files_.end() && mine->first == path) {
+      if (mine->second.use_count() == 1) *mine->second = *data;
+      else mine->second = std::make_shared<MemoryFileData>(*data);
+    } else {
+      mine = files_.emplace_hint(mine, path, std::make_shared<MemoryFileData>(*data));
+    }
+    ++mine;
+  }
+  files_.erase(mine, files_.end());
+  lookups_ = other.lookups_;
   return *this;
 }
 

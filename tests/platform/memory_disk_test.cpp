@@ -4,8 +4,10 @@
 // they were made among.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sim/memory_disk.h"
 #include "platform/sim/memory_files.h"
@@ -47,6 +49,33 @@ TEST(MemoryDisk, APutBackCopyLosesWhatTheLastRunDidAndNoLookupOutlivesItsNames) 
   // Writing a file of the copy leaves the pristine one as it was.
   disk.WriteFile("/memory/bbs/RA/CONFIG.RA", "changed");
   EXPECT_EQ(pristine.ReadFile("/memory/bbs/RA/CONFIG.RA"), "config");
+}
+
+// The file a handle still holds when the disk is put back stays the handle's, as it was;
+// the disk gets the pristine file, and every other file its pristine bytes, whatever the
+// run did to them.
+TEST(MemoryDisk, APutBackLeavesAFileStillHeldToItsHolder) {
+  platform::MemoryDisk pristine;
+  for (const char* name : {"/memory/bbs/A", "/memory/bbs/B", "/memory/bbs/C"}) pristine.WriteFile(name, name);
+  platform::MemoryDisk disk = pristine;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const std::shared_ptr<platform::MemoryFileData> held = disk.File("/memory/bbs/B");
+    ASSERT_NE(held, nullptr);
+    disk.WriteFile("/memory/bbs/A", "the run's A");
+    disk.WriteFile("/memory/bbs/B", "the run's B");
+    ASSERT_TRUE(disk.RemoveFile("/memory/bbs/C"));
+    disk.WriteFile("/memory/bbs/D", "the run's D");
+
+    disk = pristine;
+    EXPECT_EQ(held->bytes, "the run's B");
+    EXPECT_NE(disk.File("/memory/bbs/B"), held);
+    EXPECT_EQ(disk.Names("/memory/bbs"), (std::vector<std::string>{"A", "B", "C"}));
+    for (const char* name : {"/memory/bbs/A", "/memory/bbs/B", "/memory/bbs/C"}) {
+      EXPECT_EQ(disk.ReadFile(name), name);
+      EXPECT_NE(disk.File(name), pristine.File(name));  // the copy's own
+    }
+  }
 }
 
 }  // namespace
