@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/dos_files.h"
+#include "platform/host/dos_case_match.h"
 #include "platform/host/file_calls.h"
 
 namespace platform {
@@ -97,6 +98,9 @@ class HostFileSystem final : public DosFileSystem {
   std::string FullPath(std::string_view path) const override;
 
  private:
+  // Resolve's answer with what its look at the disk learnt of the last component.
+  std::optional<PathOnDisk> Find(std::string_view path) const;
+
   std::string current_dir_;
   EnvLookup env_;
   FileCalls* calls_;
