@@ -32,6 +32,8 @@ class HostFile final : public OpenFile {
 
   bool IsOpen() const override { return fd_ >= 0; }
   IoResult Read(std::span<std::uint8_t> into) override;
+  // One positioned read (pread), so the descriptor's position is never moved.
+  IoResult ReadAt(std::uint64_t position, std::span<std::uint8_t> into) override;
   IoResult Write(std::span<const std::uint8_t> bytes) override;
   IoResult WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes) override;
   DosError Truncate(std::uint64_t size) override;
@@ -45,6 +47,7 @@ class HostFile final : public OpenFile {
  private:
   enum class AppendLock : std::uint8_t { Held, Busy, NoLocks };
 
+  IoResult ReadFrom(std::span<std::uint8_t> into, const std::uint64_t* position);
   IoResult WriteFrom(std::span<const std::uint8_t> bytes);
   IoResult Append(std::span<const std::uint8_t> bytes);
   AppendLock LockForAppend();

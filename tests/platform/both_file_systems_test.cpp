@@ -117,6 +117,37 @@ TYPED_TEST(BothFileSystems, ReadWriteSeekCutAndSize) {
   EXPECT_EQ(file.Close(), DosError::InvalidHandle);
 }
 
+// A read at a position gives what a seek there and a read would, and leaves the handle
+// where it was for the reads and writes that follow.
+TYPED_TEST(BothFileSystems, ReadAtLeavesThePositionWhereItWas) {
+  this->disk_.WriteFile("TEXT.RAL", "0123456789");
+  platform::OpenResult opened = this->disk_.Files().Open("Text.Ral", 0x02);
+  ASSERT_TRUE(opened.ok());
+  platform::DosFile& file = opened.file;
+  ASSERT_EQ(file.Seek(2), DosError::None);
+  struct Case {
+    std::uint64_t at;
+    std::size_t wanted;
+    std::string got;
+  };
+  const Case kCases[] = {{0, 4, "0123"}, {7, 5, "789"}, {10, 3, ""}, {400, 2, ""}, {3, 0, ""}};
+  for (const Case& c : kCases) {
+    std::array<std::uint8_t, 8> buffer{};
+    const platform::IoResult read = file.ReadAt(c.at, std::span(buffer).first(c.wanted));
+    EXPECT_EQ(read.error, DosError::None) << c.at;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(read.count)), c.got) << c.at;
+    EXPECT_EQ(file.Position(), 2u) << c.at;
+  }
+  ASSERT_EQ(file.Write("ab").error, DosError::None);
+  std::array<std::uint8_t, 10> all{};
+  EXPECT_EQ(file.ReadAt(0, all).count, 10u);
+  EXPECT_EQ(std::string(all.begin(), all.end()), "01ab456789");
+  EXPECT_EQ(ReadAll(file), "456789");
+  file.Close();
+  std::array<std::uint8_t, 2> none{};
+  EXPECT_EQ(file.ReadAt(0, none).error, DosError::InvalidHandle);
+}
+
 TYPED_TEST(BothFileSystems, CreateSpellsNewNamesAsGivenAndEmptiesAnExistingCaseVariant) {
   platform::OpenResult fresh = this->disk_.Files().Create("UserDoes.1");
   ASSERT_TRUE(fresh.ok());
