@@ -9,6 +9,11 @@
 //   waits for the hang-up. VmHWM beside it.
 // - exec to the first byte: from just before posix_spawn to the caller's read of the
 //   program's first byte.
+// - the system calls each makes from its exec to its first write on the line, counted
+//   by strace (when it is installed) in three more runs of each, the median taken. Under
+//   strace the program runs slower, and the door sends what it has at a look for keys
+//   once a clock step has gone by, so its first write may come earlier in the session
+//   than in a run without strace: the count is of the calls strace sees before it.
 //
 // Targets: at most 220 kB of anonymous memory at both key waits; exec to the first byte
 // within 1.15 times the minimal program's.
@@ -23,7 +28,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -52,19 +59,23 @@ struct Node {
   double first_byte_ms = -1;
 };
 
-pid_t SpawnPlain(const bench::fs::path& program, std::vector<std::string> env_text) {
+// Starts `program` with `env_text`, run by `wrapper` (looked up on PATH) when one is given.
+pid_t SpawnPlain(const bench::fs::path& program, std::vector<std::string> env_text,
+                 std::vector<std::string> wrapper = {}) {
   std::vector<char*> env;
   for (auto& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
-  std::string path = program.string();
-  char* args[] = {path.data(), nullptr};
+  wrapper.push_back(program.string());
+  std::vector<char*> args;
+  for (auto& a : wrapper) args.push_back(a.data());
+  args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args, env.data()) != 0) pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -143,6 +154,48 @@ void HangUp(Node& node) {
   }
 }
 
+bool HasStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+// The first argument of a traced call ("sendto(5, ..." gives 5); -1 when there is none.
+int FirstArgument(std::string_view call) {
+  const std::size_t open = call.find('(');
+  if (open == std::string_view::npos) return -1;
+  int value = -1;
+  std::from_chars(call.data() + open + 1, call.data() + call.size(), value);
+  return value;
+}
+
+// The calls of an `strace -f -o` trace from the first exec to the first write on a
+// socket, that write left out: a socket is what socket() gave, a write any call that
+// sends. Lines that finish an unfinished call, and signal and exit lines, are not calls.
+int CallsBeforeFirstWrite(const std::string& trace_path) {
+  std::ifstream trace(trace_path);
+  std::vector<int> sockets;
+  int calls = 0;
+  bool started = false;
+  for (std::string line; std::getline(trace, line);) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    std::string_view call = std::string_view(line).substr(space + 1);
+    while (!call.empty() && call.front() == ' ') call.remove_prefix(1);
+    if (call.starts_with("<...") || call.starts_with("+++") || call.starts_with("---")) continue;
+    if (!started && !call.starts_with("execve(")) continue;
+    started = true;
+    for (std::string_view send : {"write(", "sendto(", "send(", "writev(", "sendmsg("}) {
+      if (call.starts_with(send) &&
+          std::find(sockets.begin(), sockets.end(), FirstArgument(call)) != sockets.end()) {
+        return calls;
+      }
+    }
+    if (call.starts_with("socket(")) {
+      const std::size_t equals = call.rfind("= ");
+      if (equals != std::string_view::npos) sockets.push_back(std::atoi(std::string(call.substr(equals + 2)).c_str()));
+    }
+    ++calls;
+  }
+  return -1;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return -1;
   std::sort(v.begin(), v.end());
@@ -195,6 +248,26 @@ class Bench {
     ms = node.first_byte_ms;
     HangUp(node);
     return ms >= 0;
+  }
+
+  // The system calls before the first write on the line, of the door and of the minimal
+  // program, each run once under strace; -1 for a program whose trace shows none.
+  std::pair<int, int> CallsBeforeFirstByte() {
+    const std::string trace =
+        (bench::fs::temp_directory_path() / ("norvel-bench-calls-" + std::to_string(getpid()))).string();
+    const std::vector<std::string> strace = {"strace", "-f", "-qq", "-o", trace};
+    int door = -1, minimal = -1;
+    {
+      bench::DoorFixture bbs(door_, 38400);
+      Node node = StartNode([&](const std::string& line) { return bbs.Start({"KOVI_CONSOLE=none", line}, -1, strace); });
+      HangUp(node);
+      door = CallsBeforeFirstWrite(trace);
+    }
+    Node node = StartNode([&](const std::string& line) { return SpawnPlain(minimal_, {"KOVI_CONSOLE=none", line}, strace); });
+    HangUp(node);
+    minimal = CallsBeforeFirstWrite(trace);
+    bench::fs::remove(trace);
+    return {door, minimal};
   }
 
  private:
@@ -252,5 +325,17 @@ int main(int argc, char** argv) {
               kStartTargetRatio);
   std::printf("  door %.2f ms, minimal C++ program %.2f ms: %.2fx\n", door_start, minimal_start,
               door_start / minimal_start);
+  if (!HasStrace()) {
+    std::printf("system calls before the first byte: strace is not installed\n");
+    return 0;
+  }
+  std::vector<double> door_calls, minimal_calls;
+  for (int i = 0; i < 3; ++i) {
+    const auto [d, m] = bench.CallsBeforeFirstByte();
+    door_calls.push_back(d);
+    minimal_calls.push_back(m);
+  }
+  std::printf("system calls from exec to the first write on the line, strace, median of 3 runs each:\n");
+  std::printf("  door %.0f, minimal C++ program %.0f\n", Median(door_calls), Median(minimal_calls));
   return 0;
 }

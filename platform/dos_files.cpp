@@ -10,6 +10,19 @@ IoResult DosFile::Read(std::span<std::uint8_t> into) {
   return open_ ? open_->Read(into) : IoResult{0, DosError::InvalidHandle};
 }
 
+IoResult OpenFile::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) {
+  if (!IsOpen()) return {0, DosError::InvalidHandle};
+  const std::uint64_t was = Position();
+  if (const DosError sought = Seek(position); sought != DosError::None) return {0, sought};
+  const IoResult read = Read(into);
+  if (const DosError back = Seek(was); back != DosError::None && read.error == DosError::None) return {read.count, back};
+  return read;
+}
+
+IoResult DosFile::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) {
+  return open_ ? open_->ReadAt(position, into) : IoResult{0, DosError::InvalidHandle};
+}
+
 IoResult DosFile::Write(std::span<const std::uint8_t> bytes) {
   return open_ ? open_->Write(bytes) : IoResult{0, DosError::InvalidHandle};
 }

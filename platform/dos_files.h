@@ -60,6 +60,10 @@ class OpenFile {
   virtual ~OpenFile() = default;
   virtual bool IsOpen() const = 0;
   virtual IoResult Read(std::span<std::uint8_t> into) = 0;
+  // Reads as Read does from `position`, and leaves the handle's position where it was.
+  // Here by a seek there and back; a file service with a positioned read of its own does
+  // it in one call.
+  virtual IoResult ReadAt(std::uint64_t position, std::span<std::uint8_t> into);
   virtual IoResult Write(std::span<const std::uint8_t> bytes) = 0;
   virtual IoResult WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes) = 0;
   virtual DosError Truncate(std::uint64_t size) = 0;
@@ -95,6 +99,8 @@ class DosFile {
   // Reads up to the span's size; a count below it means the end of the file.
   // AccessDenied on a handle opened for writing only.
   IoResult Read(std::span<std::uint8_t> into);
+  // Reads as Read does from `position`; the handle's position stays where it was.
+  IoResult ReadAt(std::uint64_t position, std::span<std::uint8_t> into);
   // Writes the whole span in one write where the system allows (a short write goes on
   // with the rest); DiskFull when the disk takes no more. AccessDenied on a handle opened
   // for reading only. On an append handle a write that cannot finish is taken back, so

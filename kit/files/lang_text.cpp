@@ -20,31 +20,30 @@ struct RalText {
 
 constexpr char kFiller = '\xFF';
 
-// Reads exactly bytes.size() bytes at a position; a short read counts as a failure.
+// Reads exactly bytes.size() bytes at a position, in one positioned read; a short read
+// counts as a failure.
 bool ReadAt(platform::DosFile& f, std::uint64_t at, std::span<std::uint8_t> bytes) {
-  if (f.Seek(at) != platform::DosError::None) return false;
-  platform::IoResult r = f.Read(bytes);
+  platform::IoResult r = f.ReadAt(at, bytes);
   return r.error == platform::DosError::None && r.count == bytes.size();
 }
 
-// Where text k starts: the index word w at offset 2k stands for offset w - (w div 256).
-std::optional<std::uint64_t> TextStart(platform::DosFile& f, std::uint32_t k) {
-  std::array<std::uint8_t, 2> w{};
-  if (!ReadAt(f, 2ull * k, w)) return std::nullopt;
-  std::uint16_t word = ReadWord(w, 0);
-  return word - word / 256;
-}
+// The index word w stands for offset w - (w div 256).
+std::uint64_t TextOffset(std::uint16_t word) { return word - word / 256u; }
 
 std::optional<RalText> ReadRalText(platform::DosFile& f, std::uint16_t n, std::uint16_t count) {
-  auto start = TextStart(f, n);
-  auto end = n == count ? std::optional<std::uint64_t>(f.Size()) : TextStart(f, n + 1u);
-  if (!start || !end) return std::nullopt;
+  // Text n starts where index word n (at offset 2n) says and ends where word n + 1 says,
+  // the two words read together; the last text ends with the file.
+  std::array<std::uint8_t, 4> words{};
+  const bool last = n == count;
+  if (!ReadAt(f, 2ull * n, std::span(words).first(last ? 2 : 4))) return std::nullopt;
+  const std::uint64_t start = TextOffset(ReadWord(words, 0));
+  const std::uint64_t end = last ? f.Size() : TextOffset(ReadWord(words, 2));
   // Colour byte first, then the characters up to the next text; at most 255 of them.
-  std::uint64_t length = *end > *start ? *end - *start - 1 : 0;
+  std::uint64_t length = end > start ? end - start - 1 : 0;
   length = std::min<std::uint64_t>(length, ShortString::kCapacity);
   std::array<std::uint8_t, 1 + ShortString::kCapacity> bytes{};
   auto want = std::span(bytes).first(static_cast<std::size_t>(1 + length));
-  if (!ReadAt(f, *start, want)) return std::nullopt;
+  if (!ReadAt(f, start, want)) return std::nullopt;
   RalText t;
   t.colour = bytes[0];
   t.chars.Assign(std::string_view(reinterpret_cast<const char*>(bytes.data() + 1), length));

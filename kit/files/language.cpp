@@ -35,18 +35,15 @@ bool ReadLanguageRecord(platform::DosFile& list, std::uint8_t k) {
   std::uint64_t records = list.Size() / kLanguageRecordSize;
   if (k == 0 || k > records) return false;
   LanguageRecordImage& record = Door().LanguageRecord;
-  if (list.Seek(std::uint64_t{k - 1u} * kLanguageRecordSize) != platform::DosError::None) {
-    RunTimeFailure(failure::kDiskRead);
-  }
-  platform::IoResult read = list.Read(record);
+  platform::IoResult read = list.ReadAt(std::uint64_t{k - 1u} * kLanguageRecordSize, record);
   if (read.error != platform::DosError::None || read.count != record.size()) RunTimeFailure(failure::kDiskRead);
   return true;
 }
 
-bool CanOpen(std::string_view name) {
-  if (name.empty()) return false;
-  platform::OpenResult opened = Host().Files().Open(name, kReadDenyWrite);
-  return opened.ok();  // closed again as it goes out of scope
+// The .RAL file `name`, opened as the session holds it; none for no name.
+platform::DosFile OpenRal(std::string_view name) {
+  if (name.empty()) return {};
+  return std::move(Host().Files().Open(name, kReadDenyWrite).file);
 }
 
 ShortString RalName() { return Get(Door().LanguageRecord, language_ra::RalFile); }
@@ -62,26 +59,37 @@ void Warn(std::string_view line, bool pause) {
 }
 
 // The language of the kit's own choice when no record works: "Default" with the kit's
-// default .RAL file. False when that file cannot be opened either.
-bool UseDefaultRal() {
+// default .RAL file, opened into `ral`. False when that file cannot be opened either.
+bool UseDefaultRal(platform::DosFile& ral) {
   DoorState& d = Door();
   Set(d.ExitInfo, exit_info::UserLanguage, 0);
   Set(d.LanguageRecord, language_ra::Name, "Default");
   Set(d.LanguageRecord, language_ra::RalFile, Trim(d.DefaultRalName));
-  return CanOpen(RalName());
+  ral = OpenRal(RalName());
+  return ral.IsOpen();
 }
 
-// Opens the chosen .RAL file for good and takes its number of texts. After the checks it
-// must open and hold its count; anything else is a run-time failure.
-void OpenChosenRal() {
+// Keeps the chosen .RAL file, opened by the check that chose it, and takes its number of
+// texts; it must hold its count, or that is a run-time failure.
+void KeepChosenRal(platform::DosFile ral) {
   DoorState& d = Door();
-  platform::OpenResult opened = Host().Files().Open(RalName(), kReadDenyWrite);
-  if (!opened.ok()) RunTimeFailure(static_cast<std::uint8_t>(opened.error));
   std::array<std::uint8_t, 2> count{};
-  platform::IoResult read = opened.file.Read(count);
+  platform::IoResult read = ral.Read(count);
   if (read.error != platform::DosError::None || read.count != count.size()) RunTimeFailure(failure::kDiskRead);
-  d.RalFile = std::move(opened.file);
+  d.RalFile = std::move(ral);
   d.RalCount = ReadWord(count, 0);
+}
+
+// Record k of Language.Ra into LanguageRecord and its .RAL file opened into `ral`; false
+// when there is no such record or its file does not open.
+bool LoadRecordAndRal(std::uint8_t k, platform::DosFile& ral) {
+  platform::OpenResult list = OpenLanguageList();
+  if (!list.ok()) return false;
+  bool found = ReadLanguageRecord(list.file, k);
+  list.file.Close();
+  if (!found) return false;
+  ral = OpenRal(RalName());
+  return ral.IsOpen();
 }
 
 // Why language k could not be used, for standard error: looked at again, on this rare
@@ -105,25 +113,24 @@ void NoteWhyNot(std::uint8_t k) {
 }  // namespace
 
 bool LoadLanguageRecord(std::uint8_t k) {
-  platform::OpenResult list = OpenLanguageList();
-  if (!list.ok()) return false;
-  bool found = ReadLanguageRecord(list.file, k);
-  list.file.Close();
-  return found && CanOpen(RalName());
+  platform::DosFile ral;
+  return LoadRecordAndRal(k, ral);  // closed again as it goes out of scope
 }
 
 void LoadLanguage() {
   DoorState& d = Door();
   if (Get(d.ExitInfo, exit_info::UserLanguage) == 0) Set(d.ExitInfo, exit_info::UserLanguage, kFallbackLanguage);
   const std::uint8_t asked = Get(d.ExitInfo, exit_info::UserLanguage);
-  if (!LoadLanguageRecord(asked)) {
+  // The file whose open chose the language is the one kept: it is not opened twice.
+  platform::DosFile ral;
+  if (!LoadRecordAndRal(asked, ral)) {
     Warn(kRequestedFailed, true);
     NoteWhyNot(asked);
     // Language 1 is tried again even when it was the one asked for.
-    if (!LoadLanguageRecord(kFallbackLanguage)) {
+    if (!LoadRecordAndRal(kFallbackLanguage, ral)) {
       Warn(ShortString(kFirstFailed) + d.DefaultRalName, false);
       NoteWhyNot(kFallbackLanguage);
-      if (!UseDefaultRal()) {
+      if (!UseDefaultRal(ral)) {
         Warn(kNoneWorks, true);
         if (d.ShowLanguageWarnings) SysopNote("  default: " + TriedPath(RalName().view()) + ": it cannot be opened");
         if (d.ShowLanguageWarnings) BbsLog(kNoneWorks);
@@ -132,7 +139,7 @@ void LoadLanguage() {
     }
   }
   if (RalName().empty()) return;
-  OpenChosenRal();
+  KeepChosenRal(std::move(ral));
 }
 
 void CloseLanguage() {

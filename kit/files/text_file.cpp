@@ -37,7 +37,11 @@ bool Peek(TextFile& text, std::uint8_t& byte) {
 }  // namespace
 
 bool OpenTextFile(TextFile& text, std::string_view path) {
-  text = TextFile{};
+  // Set back field by field: a fresh TextFile would put a second buffer on the stack.
+  text.file = platform::DosFile();
+  text.name = {};
+  text.filled = text.next = 0;
+  text.at_end = false;
   platform::OpenResult opened = Host().Files().Open(path, platform::open_mode::kRead | platform::open_mode::kCompat);
   if (!opened.ok()) return false;
   text.file = std::move(opened.file);

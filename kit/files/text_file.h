@@ -17,7 +17,8 @@ namespace kovi {
 struct TextFile {
   platform::DosFile file;
   BasicShortString<79> name;  // the name the file was opened with, for messages
-  std::array<std::uint8_t, 512> buffer{};
+  // A settings or drop file of a few KiB comes in one read (and one that finds the end).
+  std::array<std::uint8_t, 4096> buffer{};
   std::size_t filled = 0;  // bytes of buffer read from the file
   std::size_t next = 0;    // the next byte of buffer to hand out
   bool at_end = false;     // the file has given its last byte, or a Ctrl-Z came

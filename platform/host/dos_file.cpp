@@ -53,13 +53,28 @@ HostFile::HostFile(int fd, std::string native_path, FileAccess access, FileCalls
 
 HostFile::~HostFile() { Close(); }
 
-IoResult HostFile::Read(std::span<std::uint8_t> into) {
+IoResult HostFile::Read(std::span<std::uint8_t> into) { return ReadFrom(into, nullptr); }
+
+IoResult HostFile::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) {
+  if (IsOpen() && position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return {0, DosError::AccessDenied};
+  }
+  return ReadFrom(into, &position);
+}
+
+// Reads at the descriptor's position, or at `position` without moving it, until the span
+// is full or the file ends.
+IoResult HostFile::ReadFrom(std::span<std::uint8_t> into, const std::uint64_t* position) {
   if (!IsOpen()) return {0, DosError::InvalidHandle};
   if (!CanRead(access_)) return {0, DosError::AccessDenied};
   IoResult result;
   while (result.count < into.size()) {
-    const ssize_t got = RetryOnEintr(
-        [&] { return calls_->Read(fd_, into.data() + result.count, into.size() - result.count); });
+    std::uint8_t* const at = into.data() + result.count;
+    const std::size_t wanted = into.size() - result.count;
+    const ssize_t got = RetryOnEintr([&] {
+      return position == nullptr ? calls_->Read(fd_, at, wanted)
+                                 : calls_->ReadAt(fd_, at, wanted, static_cast<off_t>(*position + result.count));
+    });
     if (got < 0) {
       const int error_number = errno;
       result.error = DosErrorFromErrno(error_number, native_path_);

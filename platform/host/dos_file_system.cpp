@@ -117,6 +117,15 @@ OpenResult Opened(FileCalls& calls, int fd, const std::string& native_path, Open
   return OpenResult{std::move(file), DosError::None};
 }
 
+// The type bits of what a found path names, symbolic links followed: what the look that
+// found it learnt where that was no link, else a stat of its own. 0 when nothing is there.
+mode_t FollowedType(const PathOnDisk& found) {
+  if (found.missing) return 0;
+  if (found.entry_type != 0 && !S_ISLNK(found.entry_type)) return found.entry_type;
+  struct stat info {};
+  return ::stat(found.native.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(std::string current_dir, EnvLookup env, FileCalls& calls)
@@ -131,20 +140,22 @@ OpenResult HostFileSystem::Open(std::string_view path, std::uint8_t mode) {
   std::optional<SharingLock> lock = LockForSharing(mode & open_mode::kSharingMask);
   // Bit 7 (not inherited by child programs) holds for every descriptor here anyway.
   if (access == nullptr || !lock) return Failed(DosError::InvalidAccess);
-  const std::optional<std::string> native = Resolve(path);
-  if (!native) return Failed(DosError::FileNotFound);
+  const std::optional<PathOnDisk> found = Find(path);
+  // A name its folder's listing has just shown in no case is not opened to be told so.
+  if (!found || found->missing) return Failed(DosError::FileNotFound);
+  const std::string& native = found->native;
 
   const int no_follow = NoFollowFor(access->access);
-  int fd = OpenNative(*calls_, *native, FlagsForLock(access->flags, *lock) | no_follow);
+  int fd = OpenNative(*calls_, native, FlagsForLock(access->flags, *lock) | no_follow);
   if (fd < 0 && (errno == EACCES || errno == EROFS) &&
       FlagsForLock(access->flags, *lock) != access->flags) {
     // Not allowed the extra right the lock needs: open as asked, with the lock that fits.
     lock = LockThatFits(access->flags, *lock);
-    fd = OpenNative(*calls_, *native, access->flags | no_follow);
+    fd = OpenNative(*calls_, native, access->flags | no_follow);
   }
   const Opening how{access->access, *lock};
-  if (fd < 0) return FailedOpen(*native, how, *trouble_);
-  return Opened(*calls_, fd, *native, how, trouble_);
+  if (fd < 0) return FailedOpen(native, how, *trouble_);
+  return Opened(*calls_, fd, native, how, trouble_);
 }
 
 OpenResult HostFileSystem::Create(std::string_view path) {
@@ -157,37 +168,37 @@ OpenResult HostFileSystem::Create(std::string_view path) {
 }
 
 OpenResult HostFileSystem::OpenAppend(std::string_view path, bool create_missing) {
-  const std::optional<std::string> native = Resolve(path);
-  if (!native) return Failed(create_missing ? DosError::PathNotFound : DosError::FileNotFound);
+  const std::optional<PathOnDisk> found = Find(path);
+  if (!found) return Failed(create_missing ? DosError::PathNotFound : DosError::FileNotFound);
+  if (found->missing && !create_missing) return Failed(DosError::FileNotFound);
+  const std::string& native = found->native;
   const Opening how{FileAccess::Write, SharingLock::None, true};
   constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW;
-  const int fd = create_missing ? OpenNative(*calls_, *native, kAppend | O_CREAT, 0666)
-                                : OpenNative(*calls_, *native, kAppend);
-  if (fd < 0) return FailedOpen(*native, how, *trouble_);
-  return Opened(*calls_, fd, *native, how, trouble_);
+  const int fd = create_missing ? OpenNative(*calls_, native, kAppend | O_CREAT, 0666)
+                                : OpenNative(*calls_, native, kAppend);
+  if (fd < 0) return FailedOpen(native, how, *trouble_);
+  return Opened(*calls_, fd, native, how, trouble_);
 }
 
 DosError HostFileSystem::Delete(std::string_view path) {
-  const std::optional<std::string> native = Resolve(path);
-  if (!native) return DosError::FileNotFound;
-  if (RetryOnEintr([&] { return calls_->Unlink(native->c_str()); }) != 0) return DosErrorFromErrno(errno, *native);
+  const std::optional<PathOnDisk> found = Find(path);
+  if (!found || found->missing) return DosError::FileNotFound;
+  const std::string& native = found->native;
+  if (RetryOnEintr([&] { return calls_->Unlink(native.c_str()); }) != 0) return DosErrorFromErrno(errno, native);
   return DosError::None;
 }
 
 bool HostFileSystem::FindFirst(std::string_view path, std::uint8_t attribute_mask) const {
-  const std::optional<std::string> native = Resolve(path);
-  struct stat info {};
-  if (!native || ::stat(native->c_str(), &info) != 0) return false;
-  return !S_ISDIR(info.st_mode) || (attribute_mask & kDirectoryAttribute) != 0;
+  const std::optional<PathOnDisk> found = Find(path);
+  const mode_t type = found ? FollowedType(*found) : 0;
+  if (type == 0) return false;
+  return !S_ISDIR(type) || (attribute_mask & kDirectoryAttribute) != 0;
 }
 
 DosError HostFileSystem::ChangeDir(std::string_view path) {
-  const std::optional<std::string> native = Resolve(path);
-  struct stat info {};
-  if (!native || ::stat(native->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return DosError::PathNotFound;
-  }
-  current_dir_ = *native;
+  std::optional<PathOnDisk> found = Find(path);
+  if (!found || !S_ISDIR(FollowedType(*found))) return DosError::PathNotFound;
+  current_dir_ = std::move(found->native);
   return DosError::None;
 }
 

@@ -17,6 +17,9 @@ class FileCalls {
   virtual ~FileCalls() = default;
   virtual int Open(const char* path, int flags, mode_t mode) = 0;
   virtual ssize_t Read(int fd, void* into, std::size_t count) = 0;
+  // pread: a read at `offset` that leaves the descriptor's position alone. By default a
+  // seek there, Read, and a seek back, so that calls wrapping Read wrap this too.
+  virtual ssize_t ReadAt(int fd, void* into, std::size_t count, off_t offset);
   virtual ssize_t Write(int fd, const void* bytes, std::size_t count) = 0;
   // fcntl(fd, F_OFD_SETLK, lock): a whole-file sharing lock, without waiting.
   virtual int Lock(int fd, struct flock& lock) = 0;

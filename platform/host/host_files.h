@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/dos_files.h"
+#include "platform/host/dos_case_match.h"
 #include "platform/host/file_calls.h"
 
 namespace platform {
@@ -31,6 +32,8 @@ class HostFile final : public OpenFile {
 
   bool IsOpen() const override { return fd_ >= 0; }
   IoResult Read(std::span<std::uint8_t> into) override;
+  // One positioned read (pread), so the descriptor's position is never moved.
+  IoResult ReadAt(std::uint64_t position, std::span<std::uint8_t> into) override;
   IoResult Write(std::span<const std::uint8_t> bytes) override;
   IoResult WriteInPlace(std::uint64_t position, std::span<const std::uint8_t> bytes) override;
   DosError Truncate(std::uint64_t size) override;
@@ -44,6 +47,7 @@ class HostFile final : public OpenFile {
  private:
   enum class AppendLock : std::uint8_t { Held, Busy, NoLocks };
 
+  IoResult ReadFrom(std::span<std::uint8_t> into, const std::uint64_t* position);
   IoResult WriteFrom(std::span<const std::uint8_t> bytes);
   IoResult Append(std::span<const std::uint8_t> bytes);
   AppendLock LockForAppend();
@@ -97,6 +101,9 @@ class HostFileSystem final : public DosFileSystem {
   std::string FullPath(std::string_view path) const override;
 
  private:
+  // Resolve's answer with what its look at the disk learnt of the last component.
+  std::optional<PathOnDisk> Find(std::string_view path) const;
+
   std::string current_dir_;
   EnvLookup env_;
   FileCalls* calls_;

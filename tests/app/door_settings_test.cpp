@@ -60,6 +60,22 @@ TEST_F(DoorSettingsTest, ValuesAreStoredAsTheFieldsHoldThem) {
   EXPECT_EQ(s.TEXT_COLOR, 5);
 }
 
+// A file longer than a read: keys on both sides of every read's end count, one cut by it
+// as well, and a comment after the last key changes nothing.
+TEST_F(DoorSettingsTest, AFileOfManyReadsIsReadToItsEnd) {
+  std::string cfg = "MENU_X_POS = 3\r\n";
+  for (int i = 0; i < 300; ++i) cfg += "; comment line " + std::to_string(i) + " of the settings file\r\n";
+  while (cfg.size() % 4096 != 4090) cfg += ";";
+  cfg += "\r\nBAR_1 = across\r\n";  // the value starts in one read and ends in the next
+  for (int i = 0; i < 200; ++i) cfg += "; more\r\n";
+  cfg += "TEXT_COLOR = 9\r\n; the end";
+  ASSERT_GT(cfg.size(), 3 * 4096u);
+  const DoorSettings s = Read(cfg);
+  EXPECT_EQ(s.MENU_X_POS, 3);
+  EXPECT_EQ(s.BAR_1.view(), "across");
+  EXPECT_EQ(s.TEXT_COLOR, 9);
+}
+
 TEST_F(DoorSettingsTest, UnknownKeyStopsWithTheReport) {
   EXPECT_THROW(Read("BAR_1 = x\r\n; comment\r\nBAR_7 = y\r\n"), kovi::ProgramStop);
   EXPECT_EQ(s_.ScreenRow(1), "\xFE Error reading CTL " + s_.DoorDir().string() + "/norvel.cfg");

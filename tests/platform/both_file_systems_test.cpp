@@ -117,6 +117,37 @@ TYPED_TEST(BothFileSystems, ReadWriteSeekCutAndSize) {
   EXPECT_EQ(file.Close(), DosError::InvalidHandle);
 }
 
+// A read at a position gives what a seek there and a read would, and leaves the handle
+// where it was for the reads and writes that follow.
+TYPED_TEST(BothFileSystems, ReadAtLeavesThePositionWhereItWas) {
+  this->disk_.WriteFile("TEXT.RAL", "0123456789");
+  platform::OpenResult opened = this->disk_.Files().Open("Text.Ral", 0x02);
+  ASSERT_TRUE(opened.ok());
+  platform::DosFile& file = opened.file;
+  ASSERT_EQ(file.Seek(2), DosError::None);
+  struct Case {
+    std::uint64_t at;
+    std::size_t wanted;
+    std::string got;
+  };
+  const Case kCases[] = {{0, 4, "0123"}, {7, 5, "789"}, {10, 3, ""}, {400, 2, ""}, {3, 0, ""}};
+  for (const Case& c : kCases) {
+    std::array<std::uint8_t, 8> buffer{};
+    const platform::IoResult read = file.ReadAt(c.at, std::span(buffer).first(c.wanted));
+    EXPECT_EQ(read.error, DosError::None) << c.at;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(read.count)), c.got) << c.at;
+    EXPECT_EQ(file.Position(), 2u) << c.at;
+  }
+  ASSERT_EQ(file.Write("ab").error, DosError::None);
+  std::array<std::uint8_t, 10> all{};
+  EXPECT_EQ(file.ReadAt(0, all).count, 10u);
+  EXPECT_EQ(std::string(all.begin(), all.end()), "01ab456789");
+  EXPECT_EQ(ReadAll(file), "456789");
+  file.Close();
+  std::array<std::uint8_t, 2> none{};
+  EXPECT_EQ(file.ReadAt(0, none).error, DosError::InvalidHandle);
+}
+
 TYPED_TEST(BothFileSystems, CreateSpellsNewNamesAsGivenAndEmptiesAnExistingCaseVariant) {
   platform::OpenResult fresh = this->disk_.Files().Create("UserDoes.1");
   ASSERT_TRUE(fresh.ok());
@@ -246,6 +277,8 @@ TYPED_TEST(BothFileSystems, ResolveMatchesEachComponentExactlyFirstThenInAnyCase
       // The exact name wins; among case variants the smallest name is taken.
       {{"CONFIG.RA", "config.ra"}, "config.ra", "config.ra"},
       {{"CONFIG.RA", "config.ra"}, "Config.Ra", "CONFIG.RA"},
+      {{"Config.RA", "config.ra"}, "CONFIG.ra", "Config.RA"},
+      {{"RA/Config.RA", "RA/CONFIG.RA"}, "C:\\RA\\config.ra", "RA/CONFIG.RA"},
       // Names that exist in no case keep the given spelling, from there on.
       {{"RA/x"}, "C:\\ra\\NewDir\\File.Txt", "RA/NewDir/File.Txt"},
       {{"RA/x"}, "C:\\Missing\\RA", "Missing/RA"},
@@ -263,6 +296,41 @@ TYPED_TEST(BothFileSystems, ResolveMatchesEachComponentExactlyFirstThenInAnyCase
     EXPECT_EQ(disk.Files().Resolve(c.asked), disk.Sub(c.found)) << c.asked;
   }
   EXPECT_EQ(this->disk_.Files().Resolve("Q:\\x"), std::nullopt);
+}
+
+// Nothing a look at the disk learnt is kept for the next: a file that goes, comes back in
+// another case, gains an upper-case variant or gives way to a directory is seen as it is.
+TYPED_TEST(BothFileSystems, EveryLookSeesTheDiskAsItIsNow) {
+  platform::DosFileSystem& files = this->disk_.Files();
+  const char* const kAsked = "C:\\RA\\Config.RA";
+  auto read = [&] {
+    platform::OpenResult opened = files.Open(kAsked, 0x20);
+    return opened.ok() ? ReadAll(opened.file) + " " + opened.file.NativePath() : "not opened";
+  };
+  this->disk_.WriteFile("RA/CONFIG.RA", "one");
+  EXPECT_TRUE(files.FindFirst(kAsked, 0x3F));
+  EXPECT_EQ(read(), "one " + this->disk_.Sub("RA/CONFIG.RA"));
+
+  ASSERT_EQ(files.Delete(kAsked), DosError::None);
+  EXPECT_FALSE(files.FindFirst(kAsked, 0x3F));
+  EXPECT_EQ(files.Open(kAsked, 0x20).error, DosError::FileNotFound);
+  EXPECT_EQ(files.Delete(kAsked), DosError::FileNotFound);
+  EXPECT_EQ(files.Resolve(kAsked), this->disk_.Sub("RA/Config.RA"));
+
+  this->disk_.WriteFile("RA/config.ra", "two");
+  EXPECT_TRUE(files.FindFirst(kAsked, 0x27));
+  EXPECT_EQ(read(), "two " + this->disk_.Sub("RA/config.ra"));
+  this->disk_.WriteFile("RA/CONFIG.RA", "three");
+  EXPECT_EQ(read(), "three " + this->disk_.Sub("RA/CONFIG.RA"));
+
+  ASSERT_EQ(files.Delete("C:\\RA\\CONFIG.RA"), DosError::None);
+  ASSERT_EQ(files.Delete("C:\\RA\\config.ra"), DosError::None);
+  this->disk_.MakeDir("RA/CONFIG.RA");
+  EXPECT_FALSE(files.FindFirst(kAsked, 0x27));
+  EXPECT_TRUE(files.FindFirst(kAsked, 0x10));
+  EXPECT_EQ(files.Open(kAsked, 0x20).error, DosError::AccessDenied);
+  EXPECT_EQ(files.ChangeDir(kAsked), DosError::None);
+  EXPECT_EQ(files.CurrentDir(), this->disk_.Sub("RA/CONFIG.RA"));
 }
 
 TYPED_TEST(BothFileSystems, ChangeDirFollowsCaseInsensitiveNamesAndRefusesFiles) {

@@ -47,6 +47,57 @@ TEST_F(DosFiles, PermissionsHoldForUnprivilegedUsers) {
   EXPECT_EQ(failed_step, 0);
 }
 
+// A folder that may be searched but not listed gives its names only as spelt on disk; one
+// that may be listed but not searched shows its names, yet none of them opens or counts as
+// found, and a name it does not hold is refused as any open there is, not told missing.
+TEST_F(DosFiles, FoldersThatCannotBeListedOrSearchedAnswerAsTheirPermissionsSay) {
+  dir_.WriteFile("search/CONFIG.RA", "config");
+  dir_.WriteFile("list/CONFIG.RA", "config");
+  ::chmod(dir_.str().c_str(), 0755);
+  ::chmod(dir_.Sub("search").c_str(), 0111);
+  ::chmod(dir_.Sub("list").c_str(), 0444);
+  const int failed_step = files_test::RunInChildUnprivileged([&] {
+    HostFileSystem files(dir_.str(), EnvOf({}));
+    if (!files.Open("search/CONFIG.RA", 0x20).ok()) return 1;
+    if (files.Open("search/Config.RA", 0x20).error != DosError::FileNotFound) return 2;
+    if (files.Resolve("search/Config.RA") != dir_.Sub("search/Config.RA")) return 3;
+    if (files.FindFirst("search/Config.RA", 0x3F)) return 4;
+    if (files.Resolve("list/Config.RA") != dir_.Sub("list/CONFIG.RA")) return 5;
+    if (files.Open("list/Config.RA", 0x20).error != DosError::AccessDenied) return 6;
+    if (files.Open("list/Missing.RA", 0x20).error != DosError::AccessDenied) return 7;
+    if (files.FindFirst("list/Config.RA", 0x3F)) return 8;
+    if (files.ChangeDir("list") != DosError::None || files.ChangeDir("Config.RA") != DosError::PathNotFound) return 9;
+    return 0;
+  });
+  ::chmod(dir_.Sub("search").c_str(), 0755);
+  ::chmod(dir_.Sub("list").c_str(), 0755);
+  EXPECT_EQ(failed_step, 0);
+}
+
+// find-first and a change of directory follow a symbolic link to what it names, however
+// the name is spelt; a link that leads nowhere is not found.
+TEST_F(DosFiles, FindFirstAndChangeDirFollowSymbolicLinks) {
+  dir_.WriteFile("CONFIG.RA", "config");
+  dir_.MakeDir("NODE1");
+  ASSERT_EQ(::symlink("CONFIG.RA", dir_.Sub("LINK.RA").c_str()), 0);
+  ASSERT_EQ(::symlink("NODE1", dir_.Sub("NODELINK").c_str()), 0);
+  ASSERT_EQ(::symlink("GONE.RA", dir_.Sub("DANGLING.RA").c_str()), 0);
+  for (const char* spelt : {"LINK.RA", "Link.Ra"}) {
+    EXPECT_TRUE(files_.FindFirst(spelt, 0x27)) << spelt;
+  }
+  for (const char* spelt : {"NODELINK", "NodeLink"}) {
+    EXPECT_FALSE(files_.FindFirst(spelt, 0x27)) << spelt;
+    EXPECT_TRUE(files_.FindFirst(spelt, 0x10)) << spelt;
+  }
+  for (const char* spelt : {"DANGLING.RA", "Dangling.Ra"}) {
+    EXPECT_FALSE(files_.FindFirst(spelt, 0x3F)) << spelt;
+    EXPECT_EQ(files_.Open(spelt, 0x20).error, DosError::FileNotFound) << spelt;
+    EXPECT_EQ(files_.ChangeDir(spelt), DosError::PathNotFound) << spelt;
+  }
+  EXPECT_EQ(files_.ChangeDir("NodeLink"), DosError::None);
+  EXPECT_EQ(files_.CurrentDir(), dir_.Sub("NODELINK"));
+}
+
 // A device is no file: opening one for the kit is refused, whatever the access.
 TEST_F(DosFiles, ADeviceIsNotOpenedAsAFile) {
   for (std::uint8_t mode : {0x00, 0x01, 0x02}) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/files/date_format.h"
+#include "kit/files/lang_defaults.h"
 #include "kit/session/door_state.h"
 #include "platform/sim/sim_platform.h"
 #include "tests/kit/files/temp_dir.h"
@@ -131,6 +132,30 @@ TEST_F(LangText, AnUnreadableEntryGivesTheEmptyText) {
   UseRal(ral.substr(0, 20), 70);
   EXPECT_EQ(GetLangText(40), "");
   EXPECT_EQ(GetLangText(1), "");  // its index entry is there, its text is not
+}
+
+// Each text is read whole wherever it lies and whatever its length (none to the 255 a text
+// holds), in any order, and from the file as it is at the time of asking.
+TEST_F(LangText, EveryTextIsReadWholeAtAnyLengthAndPlaceFromTheFileAsItIsNow) {
+  constexpr std::uint16_t kCount = 320;  // about 40 KB of texts, across many blocks
+  std::map<std::uint16_t, RalEntry> texts;
+  auto text_of = [](std::uint16_t n) { return std::string(n % 256, static_cast<char>('a' + n % 26)); };
+  for (std::uint16_t n = 1; n <= kCount; ++n) texts[n] = {0, text_of(n)};
+  const std::string ral = BuildRal(kCount, texts, 4000);
+  UseRal(ral, kCount);
+  for (std::uint16_t n : {std::uint16_t{kCount}, std::uint16_t{1}, std::uint16_t{255}, std::uint16_t{17}}) {
+    EXPECT_EQ(GetLangText(n).view(), n % 256 == 0 ? std::string(DefaultLangText(n)) : text_of(n)) << n;
+  }
+  for (std::uint16_t n = 1; n <= kCount; ++n) {
+    const std::string want = n % 256 == 0 ? std::string(DefaultLangText(n)) : text_of(n);
+    ASSERT_EQ(GetLangText(n).view(), want) << n;
+  }
+  // The same file changed in place under the open handle: the new bytes are what is read.
+  std::string changed = ral;
+  const std::size_t at = changed.rfind(text_of(kCount));
+  changed.replace(at, 3, "XYZ");
+  dir_.Write("TEST.RAL", changed);
+  EXPECT_EQ(GetLangText(kCount).view(), "XYZ" + text_of(kCount).substr(3));
 }
 
 TEST_F(LangText, MonthNamesOfDatesFollowTheLanguage) {

@@ -61,8 +61,32 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"CutBeforeTheCr", "abcd\r\nx", 3, {"abc", "x"}},
         LinesCase{"NeverMoreThan255", kLong + "\r\nend", 1000, {std::string(255, 'x'), "end"}},
         LinesCase{"LinesAcrossTheBuffer", std::string(600, 'y') + "\r\n" + std::string(700, 'z') + "\r\n", 10,
-                  {std::string(10, 'y'), std::string(10, 'z')}}),
+                  {std::string(10, 'y'), std::string(10, 'z')}},
+        // A line end split between two reads, and a Ctrl-Z that is the first byte of one.
+        LinesCase{"CrLfAcrossReads", std::string(4095, 'c') + "\r\nd\r\n", 3, {"ccc", "d"}},
+        LinesCase{"CrAloneAtAReadsEnd", std::string(4095, 'c') + "\rd", 255, {std::string(255, 'c')}},
+        LinesCase{"CtrlZAfterARead", std::string(4094, 'e') + "\r\n\x1A" + "more\r\n", 2, {"ee"}},
+        LinesCase{"ManyReads", [] { std::string many; for (int i = 0; i < 90; ++i) many += "line " + std::to_string(i) + std::string(60, '.') + "\r\n"; return many; }(),
+                  8, [] { std::vector<std::string> cut; for (int i = 0; i < 90; ++i) cut.push_back(("line " + std::to_string(i) + std::string(60, '.')).substr(0, 8)); return cut; }()}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A text opened again starts afresh: nothing of the file read before is handed out.
+TEST(TextFile, OpenedAgainItReadsOnlyTheNewFile) {
+  testing::TempDir dir;
+  platform::SimPlatform sim{dir.path().string()};
+  ResetDoorState(sim);
+  dir.Write("A.TXT", "first\r\nsecond\r\nthird\r\n");
+  dir.Write("B.TXT", "other");
+  TextFile text;
+  ASSERT_TRUE(OpenTextFile(text, "a.txt"));
+  EXPECT_EQ(ReadTextLine(text), "first");
+  ASSERT_TRUE(OpenTextFile(text, "b.txt"));
+  EXPECT_EQ(ReadTextLine(text), "other");
+  EXPECT_TRUE(TextEof(text));
+  EXPECT_FALSE(OpenTextFile(text, "missing.txt"));
+  EXPECT_TRUE(TextEof(text));
+  EXPECT_EQ(ReadTextLine(text), "");
+}
 
 TEST(TextFile, KeepsTheNameItWasOpenedWithAndFailsOnAMissingFile) {
   testing::TempDir dir;
