@@ -65,7 +65,7 @@ inline KitRun BbsFiles(const std::uint8_t* data, std::size_t size, Begun how) {
   if (kFiles[which] == "CONFIG.RA") ContainConfig(bytes);
   if (kFiles[which] == "LANGUAGE.RA") ContainLanguages(bytes);
 
-  const KitStart start{true, (options & 0x08) != 0};
+  const KitStart start{true, (options & 0x08) != 0, kFiles[which]};
   run.Prepare(start, how);
   Bbs().Write(Bbs().SystemDir() / std::string(kFiles[which]), bytes);
   run.Run(start, how, OpenSession);

@@ -23,7 +23,7 @@ inline void AskForTexts() {
 
 inline KitRun RalFile(const std::uint8_t* data, std::size_t size, Begun how) {
   KitRun run;
-  const KitStart start{};
+  const KitStart start{false, false, "ENGLISH.RAL"};
   run.Prepare(start, how);
   Bbs().Write(Bbs().SystemDir() / "ENGLISH.RAL", {data, size});
   run.Run(start, how, AskForTexts);

@@ -11,9 +11,11 @@
 // machine stay good.
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
 
 #include "fuzz/scratch_bbs.h"
 #include "kit/session/door_state.h"
@@ -23,12 +25,16 @@
 
 namespace kovi::fuzz {
 
-// What an input chooses about the machine its program starts on.
+// What an input chooses about the machine its program starts on, and the file of the
+// system directory it writes. The saved start's disk already holds that file (empty), so
+// that writing the input over it adds no name to the disk and the paths looked up on the
+// saved layout stay known (a name that comes makes the disk look every path up again).
 struct KitStart {
-  bool drive_c = false;  // drive C maps to the BBS (KOVI_DRIVE_C)
-  bool line = false;     // the caller's line is connected
+  bool drive_c = false;        // drive C maps to the BBS (KOVI_DRIVE_C)
+  bool line = false;           // the caller's line is connected
+  std::string_view file = "";  // the input's file in the system directory, if it is there
 
-  std::size_t Index() const { return (drive_c ? 2 : 0) + (line ? 1 : 0); }
+  auto Key() const { return std::tuple(drive_c, line, std::string(file)); }
 };
 
 // A new machine of the shape `start`, on the BBS as it stands.
@@ -43,6 +49,8 @@ class StartedKit {
  public:
   explicit StartedKit(const KitStart& start) : live_(KitMachine(start)), machine_(Bbs().Machine()) {
     Bbs().Restore();
+    const std::string file = (Bbs().SystemDir() / std::string(start.file)).string();
+    if (!start.file.empty() && !Bbs().Disk().Exists(file)) Bbs().Disk().WriteFile(file, "");
     saving_ = this;
     (void)RunKitProgram(*live_, Save);
     saving_ = nullptr;
@@ -76,8 +84,8 @@ class StartedKit {
 
 // The kit start-up of the shape `start` in this process, made the first time it is asked.
 inline StartedKit& KitStarted(const KitStart& start) {
-  static std::array<std::unique_ptr<StartedKit>, 4> started;
-  std::unique_ptr<StartedKit>& kit = started[start.Index()];
+  static std::map<decltype(KitStart{}.Key()), std::unique_ptr<StartedKit>> started;
+  std::unique_ptr<StartedKit>& kit = started[start.Key()];
   if (!kit) kit = std::make_unique<StartedKit>(start);
   return *kit;
 }
