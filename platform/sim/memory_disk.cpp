@@ -34,12 +34,27 @@ MemoryDisk::MemoryDisk(const MemoryDisk& other) : lookups_(other.lookups_), dire
   for (const auto& [path, data] : other.files_) files_.emplace(path, std::make_shared<MemoryFileData>(*data));
 }
 
+// Putting a disk back before each run is this assignment: a file on both disks keeps its
+// record where nothing but this disk holds it (its bytes are copied into it, in the room
+// it already has), so a put-back makes no new record or buffer for it. A record that a
+// handle still holds is left to that handle and the file gets a record of its own, as a
+// copy gives.
 MemoryDisk& MemoryDisk::operator=(const MemoryDisk& other) {
   if (this == &other) return *this;
-  MemoryDisk copy(other);
-  directories_ = std::move(copy.directories_);
-  files_ = std::move(copy.files_);
-  lookups_ = std::move(copy.lookups_);
+  if (directories_ != other.directories_) directories_ = other.directories_;
+  auto mine = files_.begin();
+  for (const auto& [path, data] : other.files_) {
+    while (mine != files_.end() && mine->first < path) mine = files_.erase(mine);
+    if (mine != files_.end() && mine->first == path) {
+      if (mine->second.use_count() == 1) *mine->second = *data;
+      else mine->second = std::make_shared<MemoryFileData>(*data);
+      ++mine;
+    } else {
+      files_.emplace_hint(mine, path, std::make_shared<MemoryFileData>(*data));
+    }
+  }
+  files_.erase(mine, files_.end());
+  lookups_ = other.lookups_;
   return *this;
 }
 
