@@ -65,7 +65,9 @@ void MemoryDisk::MakeDirectory(std::string_view native_path) {
 }
 
 void MemoryDisk::WriteFile(std::string_view native_path, std::string_view bytes) {
-  MakeDirectory(ParentOf(native_path));
+  // Directories come only with all of theirs above them and never go, so a parent that
+  // is there needs nothing made.
+  if (const std::string parent = ParentOf(native_path); !IsDirectory(parent)) MakeDirectory(parent);
   std::shared_ptr<MemoryFileData> file = File(native_path);
   if (!file) file = AddFile(native_path);
   file->bytes.assign(bytes);

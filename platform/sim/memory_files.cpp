@@ -133,11 +133,17 @@ std::optional<std::string> MemoryFileSystem::ToNative(std::string_view path) con
 // under the path and what it is taken against (the drive's mapping or the current
 // directory).
 std::optional<std::string> MemoryFileSystem::Resolve(std::string_view path) const {
+  // The key is made in one buffer: a lookup that is known costs no more than the key.
   std::string key;
   if (const std::optional<char> letter = dos_path::DriveLetter(path)) {
-    key = std::string("drive ") + *letter + " " + (env_ ? env_(std::string("KOVI_DRIVE_") + *letter).value_or("") : "");
+    const char variable[] = {'K', 'O', 'V', 'I', '_', 'D', 'R', 'I', 'V', 'E', '_', *letter};
+    const std::optional<std::string> mapped = env_ ? env_(std::string_view(variable, sizeof variable)) : std::nullopt;
+    const std::string_view root = mapped ? std::string_view(*mapped) : std::string_view();
+    key.reserve(9 + root.size() + path.size());
+    key.append("drive ").append(1, *letter).append(1, ' ').append(root);
   } else {
-    key = "in " + current_dir_;
+    key.reserve(4 + current_dir_.size() + path.size());
+    key.append("in ").append(current_dir_);
   }
   key += '\0';
   key += path;

@@ -84,8 +84,12 @@ std::uint8_t SimPlatform::ReadKey() {
 void SimPlatform::SetCursorShape(std::uint8_t start, std::uint8_t) { cursor_hidden_ = (start & 0x20) != 0; }
 
 void SimPlatform::Diagnostic(std::string_view text) {
-  for (char c : text)
-    if (c != '\r') diagnostics_.push_back(c);
+  // Kept without its carriage returns, a run between them at a time.
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t cr = std::min(text.find('\r', from), text.size());
+    diagnostics_.append(text.substr(from, cr - from));
+    from = cr + 1;
+  }
 }
 
 std::optional<std::uint16_t> SimPlatform::DesqviewVideoBuffer(std::uint16_t) { return desqview_; }

@@ -78,4 +78,32 @@ TEST(MemoryDisk, APutBackLeavesAFileStillHeldToItsHolder) {
   }
 }
 
+// A handle a run left open keeps the file it had: a put-back gives the disk a file of its
+// own again, which the handle's writes and its lock do not reach, and a file that nothing
+// holds is put back in place, as often as it is changed.
+TEST(MemoryDisk, APutBackLeavesAHandleStillOpenOnTheFileItHad) {
+  platform::MemoryDisk pristine;
+  pristine.WriteFile("/memory/bbs/RA/CONFIG.RA", "config");
+  platform::MemoryDisk disk = pristine;
+  platform::MemoryFileSystem files(disk, kRoot, nullptr);
+  platform::OpenResult held = files.Create("RA\\CONFIG.RA");
+  ASSERT_TRUE(held.ok());
+
+  disk = pristine;
+  EXPECT_EQ(held.file.Write(std::string_view("written")).error, platform::DosError::None);
+  EXPECT_EQ(disk.ReadFile("/memory/bbs/RA/CONFIG.RA"), "config");
+  EXPECT_EQ(pristine.ReadFile("/memory/bbs/RA/CONFIG.RA"), "config");
+  {
+    platform::OpenResult again = files.Create("RA\\CONFIG.RA");
+    EXPECT_TRUE(again.ok()) << "the put-back file holds the handle's lock";
+  }
+  held.file.Close();
+
+  for (const char* bytes : {"a longer text than the first", "", "x"}) {
+    disk.WriteFile("/memory/bbs/RA/CONFIG.RA", bytes);
+    disk = pristine;
+    EXPECT_EQ(disk.ReadFile("/memory/bbs/RA/CONFIG.RA"), "config");
+  }
+}
+
 }  // namespace
