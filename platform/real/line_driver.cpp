@@ -34,9 +34,7 @@ LineDriver::LineDriver(LineSetting setting, Options options)
     : setting_(std::move(setting)),
       options_(std::move(options)),
       codec_(setting_.telnet, setting_.utf8),
-      out_limit_(options_.buffer_size) {
-  out_.reserve(out_limit_ + 8);
-}
+      out_limit_(options_.buffer_size) {}
 
 LineDriver::~LineDriver() {
   hurry_ = true;  // what the caller does not take at once is lost with the program anyway
@@ -61,7 +59,11 @@ bool LineDriver::Open() {
   write_kind_ = KindOf(ends_.write_fd);
   carrier_ = true;
   progress_ms_ = MonotonicMs();
-  if (setting_.backend == LineSetting::Backend::Listen) codec_.Offer(out_);
+  if (setting_.backend == LineSetting::Backend::Listen) {
+    std::string offers;
+    codec_.Offer(offers);
+    out_.Append(offers);
+  }
   return true;
 }
 
@@ -142,9 +144,11 @@ void LineDriver::TransmitRun(std::uint16_t, std::span<const std::uint8_t> bytes)
     std::size_t take = 1;
     if (codec_.Plain()) {
       take = std::min(bytes.size(), out_limit_ - out_.size());
-      out_.append(reinterpret_cast<const char*>(bytes.data()), take);
+      out_.Append({reinterpret_cast<const char*>(bytes.data()), take});
     } else {
-      codec_.Encode(bytes.front(), out_);
+      encoded_.clear();
+      codec_.Encode(bytes.front(), encoded_);
+      out_.Append(encoded_);
     }
     bytes = bytes.subspan(take);
   }
@@ -190,7 +194,7 @@ void LineDriver::HangUp() {
 }
 
 void LineDriver::PurgeOutput(std::uint16_t) {
-  out_.clear();
+  out_.Clear();
   if (carrier_ && WriteIsTerminal()) PurgeLineOutput(ends_.write_fd);
 }
 

@@ -34,6 +34,7 @@
 #include "platform/real/line_open.h"
 #include "platform/real/line_terminal.h"
 #include "platform/real/settings.h"
+#include "platform/real/wire_buffer.h"
 #include "platform/serial_driver.h"
 
 namespace platform {
@@ -50,7 +51,8 @@ class LineDriver final : public SerialDriver {
     // wait. During long output on a plain line it doubles at each full send up to
     // kLongOutputBytes, since a write of 4 KiB to a loopback caller costs the door some
     // 2.5 ns a byte more than one of 64 KiB; the larger buffer is given back once the
-    // output has gone out before a rest, so a key wait holds the one page again.
+    // output has gone out before a rest. The buffer has a mapping of its own, whose
+    // pages go back to the system at every rest: a key wait holds none of them.
     std::size_t buffer_size = 4096;
     std::function<void(std::string_view)> report;  // why the line cannot be opened
   };
@@ -134,6 +136,8 @@ class LineDriver final : public SerialDriver {
   void Rested() { clock_due_ = true; }
   // The program is ending: never wait on the caller again.
   void StopWaiting() { hurry_ = true; }
+  // The bytes of the transmit buffer's room that are in memory now (none after a rest).
+  std::size_t BufferBytesInMemory() const { return out_.ResidentBytes(); }
 
  private:
   bool Open();
@@ -176,7 +180,8 @@ class LineDriver final : public SerialDriver {
   bool clock_due_ = true;      // the next status request reads the clock
   std::int64_t last_look_ms_ = 0;
 
-  std::string out_;  // line form, ready to write
+  WireBuffer out_{kLongOutputBytes + 4096};  // line form, ready to write
+  std::string encoded_;  // one byte as an option makes it: a few bytes, kept in the string
   std::size_t out_limit_ = 0;  // a full buffer: options_.buffer_size, more in long output
   std::string in_;   // decoded, for Receive
   std::size_t in_pos_ = 0;

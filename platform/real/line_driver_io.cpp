@@ -1,6 +1,5 @@
 // The caller's line: moving bytes between the descriptor and the driver's buffers, and
 // telling when output has gone or cannot go.
-#include <malloc.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -48,7 +47,7 @@ void LineDriver::Send() {
   std::int64_t last_move = MonotonicMs();
   std::size_t sent = 0;
   while (active_ && carrier_ && sent < out_.size()) {
-    const ssize_t n = WriteSome(ends_.write_fd, write_kind_, std::string_view(out_).substr(sent));
+    const ssize_t n = WriteSome(ends_.write_fd, write_kind_, out_.View().substr(sent));
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
       last_move = progress_ms_ = MonotonicMs();
@@ -62,7 +61,7 @@ void LineDriver::Send() {
     }
   }
   // A lost line or a hurried wait has emptied the buffer meanwhile.
-  out_.erase(0, std::min(sent, out_.size()));
+  out_.EraseFront(sent);
 }
 
 // The limit depends only on how many full buffers have gone, so the writes are the same
@@ -70,26 +69,20 @@ void LineDriver::Send() {
 void LineDriver::GrowForLongOutput() {
   if (!codec_.Plain() || out_limit_ >= kLongOutputBytes) return;
   out_limit_ = std::min(2 * out_limit_, kLongOutputBytes);
-  out_.reserve(out_limit_ + 8);
 }
 
-// The larger buffer's memory goes back to the system, not only to the heap: a heap keeps
-// the pages of a freed block that is not at its top.
+// Once everything has gone, the buffer's pages go back to the system, however large the
+// output made it, and the next output starts from one page again.
 void LineDriver::GiveBackRoom() {
-  if (out_limit_ == options_.buffer_size || !out_.empty()) return;
+  if (!out_.empty()) return;
   out_limit_ = options_.buffer_size;
-  {
-    std::string small;
-    small.reserve(out_limit_ + 8);
-    out_.swap(small);
-  }  // the large block is freed here, before the heap is trimmed
-  ::malloc_trim(0);
+  out_.Release();
 }
 
 // False when the bytes cannot wait any longer (they are dropped then).
 bool LineDriver::WaitForRoom(std::int64_t last_move_ms) {
   if (hurry_) {
-    out_.clear();
+    out_.Clear();
     return false;
   }
   const std::int64_t left = options_.stall_ms - (MonotonicMs() - last_move_ms);
@@ -112,7 +105,9 @@ void LineDriver::Fill() {
   while (carrier_ && in_.size() < kReceiveQueueLimit) {
     const ssize_t n = ReadSome(ends_.read_fd, read_kind_, raw.data(), raw.size());
     if (n > 0) {
-      codec_.Decode(std::string_view(raw.data(), static_cast<std::size_t>(n)), in_, out_);
+      std::string replies;  // telnet answers, which a plain line never has
+      codec_.Decode(std::string_view(raw.data(), static_cast<std::size_t>(n)), in_, replies);
+      out_.Append(replies);
       if (static_cast<std::size_t>(n) < raw.size()) return;  // all there was
     } else if (n < 0 && errno == EINTR) {
       continue;
@@ -151,7 +146,7 @@ void LineDriver::RestBriefly() {
 void LineDriver::Lost() {
   if (carrier_ && dcd_) new_loss_ = true;
   carrier_ = false;
-  out_.clear();
+  out_.Clear();
   kernel_empty_ = true;
 }
 

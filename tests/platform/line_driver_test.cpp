@@ -352,6 +352,21 @@ TEST(LineDriver, LongOutputGrowsItsWritesAndARestStartsThemAfresh) {
   EXPECT_EQ(sizes, both);
 }
 
+// A rest gives the transmit buffer's pages back, after long output and after a few bytes,
+// so a node waiting for a key holds none of them; output after it arrives whole.
+TEST(LineDriver, ARestLeavesNoPageOfTheBufferInMemory) {
+  Line line(SOCK_STREAM, Patient(), false, false);
+  line.Poll();
+  for (const std::size_t length : {std::size_t{100'000}, std::size_t{5}}) {
+    const std::string text(length, 'z');
+    line.driver->TransmitRun(0, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    EXPECT_GT(line.driver->BufferBytesInMemory(), 0u);
+    line.driver->Flush();
+    EXPECT_EQ(line.driver->BufferBytesInMemory(), 0u) << length;
+    EXPECT_EQ(ReadFor(line.caller.get(), text), text);
+  }
+}
+
 TEST(LineDriver, SpeaksTelnetAndUtf8OnTheWire) {
   Line line(SOCK_STREAM, Looking(), true, true);
   line.Send("\xfe\xff" "a");
