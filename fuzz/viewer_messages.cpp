@@ -43,9 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string body(reinterpret_cast<const char*>(data + at), taken);
     at += taken;
     if (tag == 'F') {
-      std::string frame(platform::ConsoleFrame::kSize - 1, ' ');
-      for (std::size_t i = 0; i < frame.size() && !body.empty(); ++i) frame[i] = body[i % body.size()];
-      body = frame;
+      // The body again and again to the frame's size (spaces when there is none).
+      const std::size_t frame = platform::ConsoleFrame::kSize - 1;
+      if (body.empty()) body.assign(frame, ' ');
+      while (body.size() < frame) body.append(body, 0, std::min(body.size(), frame - body.size()));
     } else if (tag == 'P') {
       program.Feed(body);
       const platform::ConsoleGrid& grid = program.Grid();
