@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/real/cp437.h"
@@ -25,12 +26,15 @@ constexpr int kMaxRewrite = 4;
 
 // The longest bytes a cell can cost: a move to a cell of the grid ("ESC [ 25 ; 80 H": a
 // relative move is taken only when shorter), the SGR from an unknown attribute
-// ("ESC [ 0 ; 97 ; 47 ; 5 m") and a glyph of three bytes.
+// ("ESC [ 0 ; 97 ; 47 ; 5 m", its parameters written as words of four bytes that may
+// reach two bytes past it) and a glyph, written as a word of four bytes.
 constexpr std::size_t kMoveMost = 8;
-constexpr std::size_t kSgrMost = 12;
-constexpr std::size_t kCellMost = kMoveMost + kSgrMost + 3;
+constexpr std::size_t kSgrMost = 12 + 2;
+static_assert(sizeof(Cp437Utf8) == 4);
+constexpr std::size_t kCellMost = kMoveMost + kSgrMost + sizeof(Cp437Utf8);
 
 constexpr std::size_t kRowBytes = ConsoleGrid::kCols * 2;
+static_assert(ConsoleGrid::kRows <= 32, "a frame marks its changed rows in 32 bits");
 
 int Digits(int n) {
   int digits = 1;
@@ -40,6 +44,31 @@ int Digits(int n) {
 
 // The length of CSI n final, the count left out when it is 1.
 int CsiLength(int n) { return n == 1 ? 3 : 3 + Digits(n); }
+
+// An SGR parameter and the ';' after it, as a word of four bytes and its length.
+struct SgrPart {
+  std::array<char, 4> text;
+  std::uint8_t size;
+};
+
+constexpr SgrPart Parameter(int n) {
+  if (n < 10) return {{static_cast<char>('0' + n), ';', 0, 0}, 2};
+  return {{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), ';', 0}, 3};
+}
+
+// The SGR parameters of an attribute's parts: the foreground (colour and intensity), the
+// background, and blinking off and on.
+constexpr std::array<SgrPart, 16> kForeground = [] {
+  std::array<SgrPart, 16> parts{};
+  for (int a = 0; a < 16; ++a) parts[a] = Parameter(((a & 0x08) != 0 ? 90 : 30) + kAnsiColour[a & 7]);
+  return parts;
+}();
+constexpr std::array<SgrPart, 8> kBackground = [] {
+  std::array<SgrPart, 8> parts{};
+  for (int b = 0; b < 8; ++b) parts[b] = Parameter(40 + kAnsiColour[b]);
+  return parts;
+}();
+constexpr std::array<SgrPart, 2> kBlink = {Parameter(25), Parameter(5)};
 
 constexpr std::uint8_t kNoticeAttribute = 0x70;  // black on light grey
 
@@ -55,25 +84,39 @@ std::string NoticeText(TerminalSize size) {
 
 }  // namespace
 
-// The frame's bytes, written through a pointer into a string that each part of the frame
-// (a row, the notice, the cursor at the end) first makes room in for its longest form.
+// The frame's bytes, written through a pointer into a buffer that each part of the frame
+// (the notice, then the changed rows and the cursor) first makes room in for its longest
+// form.
 class TerminalRenderer::Text {
  public:
-  // Room for `n` more bytes.
+  // Room for `n` more bytes. The room is not cleared: only what is written is touched,
+  // however much a frame may need at most.
   void Reserve(std::size_t n) {
     const std::size_t used = Used();
-    if (text_.size() - used < n) text_.resize(std::max(used + n, text_.size() * 2));
-    at_ = text_.data() + used;
+    if (room_ - used >= n) return;
+    room_ = std::max(used + n, room_ * 2);
+    std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(room_);
+    if (used != 0) std::memcpy(larger.get(), text_.get(), used);
+    text_ = std::move(larger);
+    at_ = text_.get() + used;
   }
   void Put(char c) { *at_++ = c; }
   void Put(std::string_view s) {
     std::memcpy(at_, s.data(), s.size());
     at_ += s.size();
   }
+  // A parameter and its ';', written as one word: the bytes past it are overwritten by
+  // what comes next.
+  void Put(const SgrPart& part) {
+    std::memcpy(at_, part.text.data(), part.text.size());
+    at_ += part.size;
+  }
+  // The ';' after the last parameter becomes the end of the SGR.
+  void EndSgr() { at_[-1] = 'm'; }
+  // A glyph's bytes, written as one word with its size after them: the byte past the
+  // glyph is room the frame keeps, overwritten by what comes next.
   void Put(const Cp437Utf8& glyph) {
-    at_[0] = glyph.bytes[0];
-    at_[1] = glyph.bytes[1];
-    at_[2] = glyph.bytes[2];
+    std::memcpy(at_, &glyph, sizeof glyph);
     at_ += glyph.size;
   }
   void Number(int n) {
@@ -101,15 +144,13 @@ class TerminalRenderer::Text {
     std::memset(at_, c, static_cast<std::size_t>(n));
     at_ += n;
   }
-  std::string Take() {
-    text_.resize(Used());
-    return std::move(text_);
-  }
+  std::string Take() const { return std::string(text_.get(), Used()); }
 
  private:
-  std::size_t Used() const { return at_ == nullptr ? 0 : static_cast<std::size_t>(at_ - text_.data()); }
+  std::size_t Used() const { return at_ == nullptr ? 0 : static_cast<std::size_t>(at_ - text_.get()); }
 
-  std::string text_;
+  std::unique_ptr<char[]> text_;
+  std::size_t room_ = 0;
   char* at_ = nullptr;
 };
 
@@ -121,40 +162,23 @@ TerminalSize QueryTerminalSize(int fd) {
 
 void TerminalRenderer::SetAttribute(Text& out, std::uint8_t attr) {
   if (attr_ == attr) return;
-  auto foreground = [&out, attr] {
-    out.Put((attr & 0x08) != 0 ? '9' : '3');
-    out.Put(static_cast<char>('0' + kAnsiColour[attr & 7]));
-  };
-  auto background = [&out, attr] {
-    out.Put('4');
-    out.Put(static_cast<char>('0' + kAnsiColour[(attr >> 4) & 7]));
-  };
-  out.Put("\033[");
+  const SgrPart& foreground = kForeground[attr & 0x0F];
+  const SgrPart& background = kBackground[(attr >> 4) & 7];
+  const SgrPart& blink = kBlink[attr >> 7];
   if (!attr_) {
-    out.Put("0;");
-    foreground();
-    out.Put(';');
-    background();
-    if ((attr & 0x80) != 0) out.Put(";5");
+    out.Put("\033[0;");
+    out.Put(foreground);
+    out.Put(background);
+    if ((attr & 0x80) != 0) out.Put(blink);
   } else {
-    // Only the parts that changed, separated by ';'.
+    // Only the parts that changed.
     const std::uint8_t changed = *attr_ ^ attr;
-    bool more = false;
-    if ((changed & 0x0F) != 0) {
-      foreground();
-      more = true;
-    }
-    if ((changed & 0x70) != 0) {
-      if (more) out.Put(';');
-      background();
-      more = true;
-    }
-    if ((changed & 0x80) != 0) {
-      if (more) out.Put(';');
-      out.Put((attr & 0x80) != 0 ? "5" : "25");
-    }
+    out.Put("\033[");
+    if ((changed & 0x0F) != 0) out.Put(foreground);
+    if ((changed & 0x70) != 0) out.Put(background);
+    if ((changed & 0x80) != 0) out.Put(blink);
   }
-  out.Put('m');
+  out.EndSgr();
   attr_ = attr;
 }
 
@@ -276,17 +300,17 @@ bool SameCell(const std::uint8_t* a, const std::uint8_t* b) {
 
 }  // namespace
 
-// The row's cells that differ from the screen drawn last, each run of them drawn from a
-// move to its first cell, the attribute set where it changes.
+// The row's cells that differ from the screen drawn last (the frame has room for them
+// all), each run of them drawn from a move to its first cell, the attribute set where it
+// changes.
 void TerminalRenderer::DrawRow(Text& out, const std::uint8_t* memory, int y) {
   const std::uint8_t* cell = memory + static_cast<std::size_t>(y - 1) * kRowBytes;
   const std::uint8_t* drawn = drawn_.data() + static_cast<std::size_t>(y - 1) * kRowBytes;
   const bool diff = drawn_valid_;
-  if (diff && std::memcmp(cell, drawn, static_cast<std::size_t>(cols_) * 2) == 0) return;
-  out.Reserve(static_cast<std::size_t>(cols_) * kCellMost);
-  const auto& glyphs = Cp437Utf8Table();
+  const int cols = cols_;
+  const Cp437Utf8* glyphs = Cp437Utf8Table().data();
   int x = 1;
-  while (x <= cols_) {
+  while (x <= cols) {
     if (diff && SameCell(cell, drawn)) {
       ++x;
       cell += 2;
@@ -294,14 +318,14 @@ void TerminalRenderer::DrawRow(Text& out, const std::uint8_t* memory, int y) {
       continue;
     }
     MoveTo(out, memory, x, y);
-    SetAttribute(out, cell[1]);
     std::uint8_t attr = cell[1];
+    SetAttribute(out, attr);
     for (;;) {
       out.Put(glyphs[cell[0]]);
       ++x;
       cell += 2;
       drawn += 2;
-      if (x > cols_ || (diff && SameCell(cell, drawn))) break;
+      if (x > cols || (diff && SameCell(cell, drawn))) break;
       if (cell[1] != attr) {
         attr = cell[1];
         SetAttribute(out, attr);
@@ -309,7 +333,7 @@ void TerminalRenderer::DrawRow(Text& out, const std::uint8_t* memory, int y) {
     }
     // The cursor after the run; after the last column the terminal may hold a pending
     // wrap, so the position is unknown.
-    x_ = x <= cols_ ? x : 0;
+    x_ = x <= cols ? x : 0;
     if (x_ == 0) y_ = 0;
   }
 }
@@ -331,11 +355,24 @@ std::string TerminalRenderer::Frame(const ConsoleGrid& grid, bool cursor_visible
     x_ = y_ = 0;
     if (too_small_) DrawNotice(out, memory);
   }
-  for (int y = 1; y <= rows_; ++y) DrawRow(out, memory, y);
+  // The rows that changed, and room for every cell of them.
+  std::uint32_t changed = 0;
+  std::size_t room = kMoveMost + 6 + 1;  // the cursor, its visibility and the bell
+  for (int y = 1; y <= rows_; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y - 1) * kRowBytes;
+    if (drawn_valid_ && std::memcmp(memory + at, drawn_.data() + at, static_cast<std::size_t>(cols_) * 2) == 0) {
+      continue;
+    }
+    changed |= 1u << (y - 1);
+    room += static_cast<std::size_t>(cols_) * kCellMost;
+  }
+  out.Reserve(room);
+  for (int y = 1; y <= rows_; ++y) {
+    if ((changed & (1u << (y - 1))) != 0) DrawRow(out, memory, y);
+  }
   std::memcpy(drawn_.data(), memory, drawn_.size());
   drawn_valid_ = true;
   // A cursor the terminal cannot show waits at the edge of what it shows.
-  out.Reserve(kMoveMost + 6 + 1);
   MoveTo(out, memory, std::min(grid.WindowLeft() + grid.WhereX() - 1, cols_),
          std::min(grid.WindowTop() + grid.WhereY() - 1, std::max(rows_, 1)));
   if (cursor_visible_ != cursor_visible) {
