@@ -100,14 +100,14 @@ class TerminalRenderer::Text {
     text_ = std::move(larger);
     at_ = text_.get() + used;
   }
-  void Put(char c) { *at_++ = c; }
+  [[gnu::always_inline]] void Put(char c) { *at_++ = c; }
   void Put(std::string_view s) {
     std::memcpy(at_, s.data(), s.size());
     at_ += s.size();
   }
   // A parameter and its ';', written as one word: the bytes past it are overwritten by
   // what comes next.
-  void Put(const SgrPart& part) {
+  [[gnu::always_inline]] void Put(const SgrPart& part) {
     std::memcpy(at_, part.text.data(), part.text.size());
     at_ += part.size;
   }
@@ -115,7 +115,7 @@ class TerminalRenderer::Text {
   void EndSgr() { at_[-1] = 'm'; }
   // A glyph's bytes, written as one word with its size after them: the byte past the
   // glyph is room the frame keeps, overwritten by what comes next.
-  void Put(const Cp437Utf8& glyph) {
+  [[gnu::always_inline]] void Put(const Cp437Utf8& glyph) {
     std::memcpy(at_, &glyph, sizeof glyph);
     at_ += glyph.size;
   }
