@@ -111,6 +111,11 @@ class TerminalRenderer::Text {
     std::memcpy(at_, part.text.data(), part.text.size());
     at_ += part.size;
   }
+  // The same, moved past only when `kept` is 1 (not when 0).
+  [[gnu::always_inline]] void PutKept(const SgrPart& part, unsigned kept) {
+    std::memcpy(at_, part.text.data(), part.text.size());
+    at_ += part.size * kept;
+  }
   // The ';' after the last parameter becomes the end of the SGR.
   void EndSgr() { at_[-1] = 'm'; }
   // A glyph's bytes, written as one word with its size after them: the byte past the
@@ -162,22 +167,23 @@ TerminalSize QueryTerminalSize(int fd) {
 
 void TerminalRenderer::SetAttribute(Text& out, std::uint8_t attr) {
   if (attr_ == attr) return;
-  const SgrPart& foreground = kForeground[attr & 0x0F];
-  const SgrPart& background = kBackground[(attr >> 4) & 7];
-  const SgrPart& blink = kBlink[attr >> 7];
-  if (!attr_) {
-    out.Put("\033[0;");
-    out.Put(foreground);
-    out.Put(background);
-    if ((attr & 0x80) != 0) out.Put(blink);
-  } else {
-    // Only the parts that changed.
-    const std::uint8_t changed = *attr_ ^ attr;
-    out.Put("\033[");
-    if ((changed & 0x0F) != 0) out.Put(foreground);
-    if ((changed & 0x70) != 0) out.Put(background);
-    if ((changed & 0x80) != 0) out.Put(blink);
-  }
+  if (attr_) return ChangeAttribute(out, attr);
+  out.Put("\033[0;");
+  out.Put(kForeground[attr & 0x0F]);
+  out.Put(kBackground[(attr >> 4) & 7]);
+  if ((attr & 0x80) != 0) out.Put(kBlink[1]);
+  out.EndSgr();
+  attr_ = attr;
+}
+
+// Only the parts that changed, without branches: each part is written, and kept (the
+// place moved past it) only when it changed.
+void TerminalRenderer::ChangeAttribute(Text& out, std::uint8_t attr) {
+  const unsigned changed = *attr_ ^ attr;
+  out.Put("\033[");
+  out.PutKept(kForeground[attr & 0x0F], ((changed & 0x0F) + 0x0F) >> 4);
+  out.PutKept(kBackground[(attr >> 4) & 7], ((changed & 0x70) + 0x70) >> 7);
+  out.PutKept(kBlink[attr >> 7], changed >> 7);
   out.EndSgr();
   attr_ = attr;
 }
@@ -328,7 +334,7 @@ void TerminalRenderer::DrawRow(Text& out, const std::uint8_t* memory, int y) {
       if (x > cols || (diff && SameCell(cell, drawn))) break;
       if (cell[1] != attr) {
         attr = cell[1];
-        SetAttribute(out, attr);
+        ChangeAttribute(out, attr);
       }
     }
     // The cursor after the run; after the last column the terminal may hold a pending

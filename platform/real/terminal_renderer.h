@@ -43,6 +43,8 @@ class TerminalRenderer {
 
   void MoveTo(Text& out, const std::uint8_t* memory, int x, int y);
   void SetAttribute(Text& out, std::uint8_t attr);
+  // From the attribute the terminal has (known) to another.
+  void ChangeAttribute(Text& out, std::uint8_t attr);
   void DrawNotice(Text& out, const std::uint8_t* memory);
   void DrawRow(Text& out, const std::uint8_t* memory, int y);
 
