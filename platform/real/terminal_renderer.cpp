@@ -101,7 +101,7 @@ class TerminalRenderer::Text {
     at_ = text_.get() + used;
   }
   [[gnu::always_inline]] void Put(char c) { *at_++ = c; }
-  void Put(std::string_view s) {
+  [[gnu::always_inline]] void Put(std::string_view s) {
     std::memcpy(at_, s.data(), s.size());
     at_ += s.size();
   }
@@ -207,7 +207,8 @@ void TerminalRenderer::MoveTo(Text& out, const std::uint8_t* memory, int x, int 
   enum class Across { kStay, kReturn, kBackspaces, kLeft, kColumn, kRight, kRewrite };
   Across across = Across::kStay;
   int across_length = 0;
-  std::array<char, kMaxRewrite * 3> rewrite{};
+  // The cells' glyphs, each written as a word of four bytes.
+  std::array<char, kMaxRewrite * sizeof(Cp437Utf8)> rewrite{};
   std::size_t rewrite_length = 0;
   if (x == x_) {
   } else if (x == 1) {
@@ -239,7 +240,7 @@ void TerminalRenderer::MoveTo(Text& out, const std::uint8_t* memory, int x, int 
         const std::uint8_t* cell = row + static_cast<std::size_t>(gx - 1) * 2;
         same_attribute = cell[1] == *attr_;
         const Cp437Utf8& glyph = glyphs[cell[0]];
-        std::memcpy(rewrite.data() + rewrite_length, glyph.bytes.data(), glyph.size);
+        std::memcpy(rewrite.data() + rewrite_length, &glyph, sizeof glyph);
         rewrite_length += glyph.size;
       }
       if (same_attribute && static_cast<int>(rewrite_length) < across_length) {
