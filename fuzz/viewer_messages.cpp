@@ -35,17 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   norvel::viewer::ViewerScreen screen;
   platform::ProgramScreen program;
   std::size_t at = 0;
+  std::string body;
+  std::string message;
   while (at + 2 <= size) {
     const char tag = kTags[data[at] & 7];
     const std::size_t length = data[at + 1];
     at += 2;
     const std::size_t taken = std::min(length, size - at);
-    std::string body(reinterpret_cast<const char*>(data + at), taken);
+    body.assign(reinterpret_cast<const char*>(data + at), taken);
     at += taken;
     if (tag == 'F') {
-      std::string frame(platform::ConsoleFrame::kSize - 1, ' ');
-      for (std::size_t i = 0; i < frame.size() && !body.empty(); ++i) frame[i] = body[i % body.size()];
-      body = frame;
+      // The body again and again to the frame's size (spaces when there is none).
+      const std::size_t frame = platform::ConsoleFrame::kSize - 1;
+      if (body.empty()) body.assign(frame, ' ');
+      while (body.size() < frame) body.append(body, 0, std::min(body.size(), frame - body.size()));
     } else if (tag == 'P') {
       program.Feed(body);
       const platform::ConsoleGrid& grid = program.Grid();
@@ -55,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     const platform::TerminalSize terminal{(length >> 6) == 1 ? 10 : 0, (length >> 6) == 2 ? 40 : 0};
-    Check(screen.Take(std::string(1, tag) + body, terminal));
+    message.assign(1, tag);
+    message += body;
+    Check(screen.Take(message, terminal));
     if (screen.Refused() && screen.Refused()->find_first_not_of(
                                 " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
                                 "abcdefghijklmnopqrstuvwxyz{|}~") != std::string::npos) {

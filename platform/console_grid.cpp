@@ -97,14 +97,19 @@ void PutCells(std::uint8_t* cells, const std::uint8_t* bytes, std::size_t count,
     cells[2 * i + 1] = attr;
   }
 }
+
+// A blank screen, spaces in light grey, made at compile time and copied whole.
+constexpr std::array<std::uint8_t, ConsoleGrid::kBytes> kBlankScreen = [] {
+  std::array<std::uint8_t, ConsoleGrid::kBytes> cells{};
+  for (std::size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = kBlank;
+    cells[i + 1] = 7;
+  }
+  return cells;
+}();
 }  // namespace
 
-ConsoleGrid::ConsoleGrid() {
-  for (std::size_t i = 0; i < kBytes; i += 2) {
-    memory_[i] = kBlank;
-    memory_[i + 1] = 7;
-  }
-}
+ConsoleGrid::ConsoleGrid() : memory_(kBlankScreen) {}
 
 // Where a cell is stored: a window row found in the ring while the window has scrolled.
 std::size_t ConsoleGrid::Offset(int screen_x, int screen_y) const {

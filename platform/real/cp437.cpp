@@ -48,7 +48,31 @@ constexpr std::array<char16_t, 256> kGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+constexpr std::array<Cp437Utf8, 256> Utf8Glyphs() {
+  std::array<Cp437Utf8, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    const char32_t code = kGlyphs[b];
+    Cp437Utf8& g = table[b];
+    if (code < 0x80) {
+      g.bytes = {static_cast<char>(code), 0, 0};
+      g.size = 1;
+    } else if (code < 0x800) {
+      g.bytes = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)), 0};
+      g.size = 2;
+    } else {
+      g.bytes = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (code & 0x3F))};
+      g.size = 3;
+    }
+  }
+  return table;
+}
+
+constexpr std::array<Cp437Utf8, 256> kUtf8Glyphs = Utf8Glyphs();
+
 }  // namespace
+
+const std::array<Cp437Utf8, 256>& Cp437Utf8Table() { return kUtf8Glyphs; }
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
 

@@ -479,8 +479,15 @@ void ProgramScreen::PutCell(int x, int y, std::uint8_t ch) {
   memory[at + 1] = Attribute();
 }
 
+// The first cell set, then the cells set so far copied after themselves, doubling.
 void ProgramScreen::BlankCells(int y, int from_x, int to_x) {
-  for (int x = from_x; x <= to_x; ++x) PutCell(x, y, ' ');
+  if (from_x > to_x) return;
+  const std::size_t size = static_cast<std::size_t>(to_x - from_x + 1) * 2;
+  std::uint8_t* cells =
+      &grid_.Memory()[static_cast<std::size_t>(y - 1) * kRowBytes + static_cast<std::size_t>(from_x - 1) * 2];
+  cells[0] = ' ';
+  cells[1] = Attribute();
+  for (std::size_t done = 2; done < size; done *= 2) std::memcpy(cells + done, cells, std::min(done, size - done));
 }
 
 void ProgramScreen::CopyRow(int from_y, int to_y) {

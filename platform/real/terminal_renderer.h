@@ -39,10 +39,14 @@ class TerminalRenderer {
   void Invalidate() { drawn_valid_ = false; }
 
  private:
-  void DrawCell(std::string& out, const ConsoleGrid& grid, int x, int y);
-  void MoveTo(std::string& out, const ConsoleGrid& grid, int x, int y);
-  void SetAttribute(std::string& out, std::uint8_t attr);
-  void DrawNotice(std::string& out, const ConsoleGrid& grid);
+  class Text;  // the frame's bytes as they are written
+
+  void MoveTo(Text& out, const std::uint8_t* memory, int x, int y);
+  void SetAttribute(Text& out, std::uint8_t attr);
+  // From the attribute the terminal has (known) to another.
+  void ChangeAttribute(Text& out, std::uint8_t attr);
+  void DrawNotice(Text& out, const std::uint8_t* memory);
+  void DrawRow(Text& out, const std::uint8_t* memory, int y);
 
   TerminalSize size_;
   bool too_small_ = false;

@@ -9,12 +9,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace kovi::testing {
 
-inline std::string ForeignTerminalBytes(std::string_view out) {
+// The check judges what the fuzz targets draw and is not itself under test: built for
+// fuzzing, its branches carry no coverage, so that the fuzzer is guided by the code it
+// checks, and each byte checked costs no more than the sanitizers' own checks of it.
+#if defined(__clang__)
+#define KOVI_TERMINAL_BYTES_UNCOVERED __attribute__((no_sanitize("coverage")))
+#else
+#define KOVI_TERMINAL_BYTES_UNCOVERED
+#endif
+
+KOVI_TERMINAL_BYTES_UNCOVERED inline std::string ForeignTerminalBytes(std::string_view out) {
   auto at = [](std::size_t i) { return " at byte " + std::to_string(i); };
   for (std::size_t i = 0; i < out.size();) {
     const auto c = static_cast<std::uint8_t>(out[i]);
@@ -26,11 +36,11 @@ inline std::string ForeignTerminalBytes(std::string_view out) {
       const std::size_t params = j;
       while (j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';')) ++j;
       if (j >= out.size()) return "an unfinished CSI" + at(i);
-      const std::string_view p = out.substr(params, j - params);
+      const std::string_view p(out.data() + params, j - params);
       const char final = out[j];
       if (question) {
         if ((p != "25" && p != "1049") || (final != 'h' && final != 'l')) return "a private mode CSI" + at(i);
-      } else if (std::string_view("ABCDGHJKm").find(final) == std::string_view::npos) {
+      } else if (std::memchr("ABCDGHJKm", final, 9) == nullptr) {
         return std::string("a CSI ending in '") + final + "'" + at(i);
       }
       i = j + 1;
