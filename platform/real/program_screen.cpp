@@ -394,11 +394,11 @@ void ProgramScreen::Sgr() {
     if (p == 0) {
       fg_ = 7;
       bg_ = 0;
-      bright_ = blink_ = reverse_ = false;
+      bold_ = bright_colour_ = blink_ = reverse_ = false;
     } else if (p == 1) {
-      bright_ = true;
+      bold_ = true;
     } else if (p == 2 || p == 22) {
-      bright_ = false;
+      bold_ = false;
     } else if (p == 5 || p == 6) {
       blink_ = true;
     } else if (p == 25) {
@@ -409,15 +409,17 @@ void ProgramScreen::Sgr() {
       reverse_ = false;
     } else if (p >= 30 && p <= 37) {
       fg_ = kPcColour[static_cast<std::size_t>(p - 30)];
+      bright_colour_ = false;
     } else if (p == 39) {
       fg_ = 7;
+      bright_colour_ = false;
     } else if (p >= 40 && p <= 47) {
       bg_ = kPcColour[static_cast<std::size_t>(p - 40)];
     } else if (p == 49) {
       bg_ = 0;
     } else if (p >= 90 && p <= 97) {
       fg_ = kPcColour[static_cast<std::size_t>(p - 90)];
-      bright_ = true;
+      bright_colour_ = true;
     } else if (p >= 100 && p <= 107) {
       bg_ = kPcColour[static_cast<std::size_t>(p - 100)];
     } else if (p == 38 || p == 48) {
@@ -429,7 +431,7 @@ void ProgramScreen::Sgr() {
           const std::uint8_t pc = kPcColour[static_cast<std::size_t>(colour & 7)];
           if (p == 38) {
             fg_ = pc;
-            bright_ = colour >= 8;
+            bright_colour_ = colour >= 8;
           } else {
             bg_ = pc;
           }
@@ -445,7 +447,7 @@ void ProgramScreen::Sgr() {
 }
 
 void ProgramScreen::SaveCursor() {
-  saved_ = {x_, y_, fg_, bg_, bright_, blink_, reverse_};
+  saved_ = {x_, y_, fg_, bg_, bold_, bright_colour_, blink_, reverse_};
 }
 
 void ProgramScreen::RestoreCursor() {
@@ -453,7 +455,8 @@ void ProgramScreen::RestoreCursor() {
   y_ = saved_.y;
   fg_ = saved_.fg;
   bg_ = saved_.bg;
-  bright_ = saved_.bright;
+  bold_ = saved_.bold;
+  bright_colour_ = saved_.bright_colour;
   blink_ = saved_.blink;
   reverse_ = saved_.reverse;
   wrap_pending_ = false;
@@ -469,7 +472,7 @@ std::uint8_t ProgramScreen::Attribute() const {
   std::uint8_t fg = fg_;
   std::uint8_t bg = bg_;
   if (reverse_) std::swap(fg, bg);
-  return static_cast<std::uint8_t>((blink_ ? 0x80 : 0) | (bg << 4) | fg | (bright_ ? 0x08 : 0));
+  return static_cast<std::uint8_t>((blink_ ? 0x80 : 0) | (bg << 4) | fg | (bold_ || bright_colour_ ? 0x08 : 0));
 }
 
 void ProgramScreen::PutCell(int x, int y, std::uint8_t ch) {

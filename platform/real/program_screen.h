@@ -92,12 +92,14 @@ class ProgramScreen {
   bool wrap_pending_ = false;  // the last column was written: the next character wraps
   int top_ = 1, bottom_ = ConsoleGrid::kRows;
   std::uint8_t fg_ = 7, bg_ = 0;
-  bool bright_ = false, blink_ = false, reverse_ = false;
+  // A PC cell has one brightness bit; a terminal has bold (SGR 1, 22) and the bright
+  // colours (SGR 90-97, 38;5;8-15) apart, and a normal colour ends only the latter.
+  bool bold_ = false, bright_colour_ = false, blink_ = false, reverse_ = false;
   bool cursor_visible_ = true;
   struct Saved {
     int x = 1, y = 1;
     std::uint8_t fg = 7, bg = 0;
-    bool bright = false, blink = false, reverse = false;
+    bool bold = false, bright_colour = false, blink = false, reverse = false;
   } saved_;
 };
 

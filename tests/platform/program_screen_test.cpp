@@ -118,6 +118,10 @@ TEST(ProgramScreen, SgrColoursBecomePcAttributes) {
       {"5;92", 0x8A},       {"38;5;9", 0x0C},      {"48;5;6", 0x37},   {"38;2;1;2;3;32", 0x02},
       {"41;0", 0x07},       {"1;22;33", 0x06},     {"7;27;36", 0x03},  {"33;39;44;49", 0x07},
       {"104;5;25", 0x17},   {"38;5;200;35", 0x05},
+      // Bold and the bright colours are apart: a normal colour ends a bright one, not
+      // bold, and ending bold leaves a bright colour bright.
+      {"91;31", 0x04},      {"1;91;31", 0x0C},     {"91;22", 0x0C},    {"38;5;12;39", 0x07},
+      {"1;31;22", 0x04},    {"1;38;5;1", 0x0C},
   };
   for (const Colour& colour : kColours) {
     ProgramScreen screen;
