@@ -58,15 +58,36 @@ ShortString ReadTextLine(TextFile& text, std::size_t max_length) {
   max_length = std::min<std::size_t>(max_length, ShortString::kCapacity);
   ShortString line;
   // A CR belongs to the line end when an LF or the end of the text follows it; a CR
-  // anywhere else is an ordinary character.
+  // anywhere else is an ordinary character. The line is what comes before the LF with a
+  // last CR left off, cut to `max_length`: taken a buffered run at a time, a run's last
+  // CR waits until the byte after it shows which it is.
   bool pending_cr = false;
-  std::uint8_t byte = 0;
-  while (Peek(text, byte)) {
-    ++text.next;
-    if (byte == kLineFeed) return line;
-    if (pending_cr && line.size() < max_length) line += static_cast<char>(kCarriageReturn);
-    pending_cr = byte == kCarriageReturn;
-    if (!pending_cr && line.size() < max_length) line += static_cast<char>(byte);
+  const auto append = [&](const std::uint8_t* from, std::size_t count) {
+    if (line.size() >= max_length) return;
+    line += std::string_view(reinterpret_cast<const char*>(from), std::min(count, max_length - line.size()));
+  };
+  while (Fill(text)) {
+    const std::uint8_t* const start = text.buffer.data() + text.next;
+    const std::uint8_t* const end = text.buffer.data() + text.filled;
+    const std::uint8_t* const stop =
+        std::find_if(start, end, [](std::uint8_t b) { return b == kLineFeed || b == kCtrlZ; });
+    if (stop != start) {
+      if (pending_cr) append(&kCarriageReturn, 1);
+      pending_cr = stop[-1] == kCarriageReturn;
+      append(start, static_cast<std::size_t>(stop - start) - (pending_cr ? 1 : 0));
+    }
+    if (stop == end) {
+      text.next = text.filled;
+      continue;
+    }
+    if (*stop == kCtrlZ) {
+      // The end of the text: nothing after the Ctrl-Z is ever read.
+      text.at_end = true;
+      text.filled = text.next = static_cast<std::size_t>(stop - text.buffer.data());
+      return line;
+    }
+    text.next = static_cast<std::size_t>(stop - text.buffer.data()) + 1;
+    return line;
   }
   return line;
 }

@@ -130,7 +130,15 @@ ShortString TrimRight(std::string_view text) {
   return text;
 }
 
-ShortString Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+// The blanks at the end go first, the text is cut to what a ShortString holds, and the
+// blanks at the start of what is left go then: one copy, where trimming each end into a
+// string of its own would make two.
+ShortString Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  text = text.substr(0, std::min(text.size(), ShortString::kCapacity));
+  const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+  return text.substr(static_cast<std::size_t>(first - text.begin()));
+}
 
 // On DOS every directory ends in "\"; here a directory may also be a native path, which
 // takes "/". A path that already names a drive or holds a backslash is a DOS path.

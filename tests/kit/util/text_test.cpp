@@ -52,6 +52,15 @@ TEST(Trim, RemovesAllFourBlanksAtTheEndsOnly) {
   EXPECT_EQ(TrimRight(" a" + blanks), " a");
 }
 
+// A text longer than a ShortString is cut after its end's blanks go and before its
+// start's do: blanks left at the cut stay, and leading blanks shorten what is kept.
+TEST(Trim, CutsALongTextBetweenTrimmingItsEnds) {
+  const std::string words = "  " + std::string(250, 'w') + "     " + std::string(10, 'x') + "  ";
+  EXPECT_EQ(Trim(words).str(), std::string(250, 'w') + "   ");
+  EXPECT_EQ(Trim(std::string(300, ' ') + "x"), "");
+  EXPECT_EQ(Trim(" " + std::string(300, 'y') + " ").str(), std::string(254, 'y'));
+}
+
 struct BackslashCase {
   std::string_view in;
   std::string_view out;
