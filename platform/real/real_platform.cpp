@@ -59,7 +59,8 @@ std::variant<std::unique_ptr<RealPlatform>, StartRefusal> RealPlatform::Create(i
                                                                                 std::string_view program) {
   // The time zone is read before anything is allocated: the C library reads it through a
   // stdio buffer of a page, which would otherwise be taken at the top of a heap already
-  // holding the platform and then freed, leaving one more page touched for good.
+  // holding the platform and then freed, leaving one more page touched for good. A door's
+  // program has read it earlier still (start_signals_preinit.cpp); then this finds it read.
   ::tzset();
   const auto cwd = CurrentDirectory();
   if (!cwd) return std::string("The current directory cannot be read: ") + std::strerror(errno);

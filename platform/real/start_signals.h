@@ -21,7 +21,9 @@ void HoldBbsSignals();
 
 // The same, for a door's program: a program that calls it (RunDoorProgram does) links the
 // entry of the program's preinit array that holds the signals first of all, before the
-// initialisers of the shared libraries and of the program's own objects. Other programs
+// initialisers of the shared libraries and of the program's own objects, and then reads
+// the time zone so that the heap keeps no hole of the C library's above the session's
+// first blocks. Other programs
 // (the tests) keep the signal mask they start with.
 void HoldBbsSignalsFromStart();
 
