@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -53,8 +54,10 @@ class MemoryDisk {
   // What was looked up by name (a DOS path, with what it was taken against, to the native
   // path it stands for), kept as long as the names on the disk stay as they were. A disk
   // put back from another shares the other's answers until a name comes or goes on
-  // either, so that the same lookups on the same layout are made once.
-  using Lookups = std::map<std::string, std::optional<std::string>, std::less<>>;
+  // either, so that the same lookups on the same layout are made once. Hashed: the keys
+  // share long starts (what they are taken against), which a sorted map compares again
+  // at every step down.
+  using Lookups = std::unordered_map<std::string, std::optional<std::string>>;
   Lookups& KnownLookups() const { return *lookups_; }
 
  private:
